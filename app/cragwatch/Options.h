@@ -1,0 +1,25 @@
+// Command-line options of the game executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Cragwatch::App {
+
+struct Options {
+    bool headless = false;
+    // Frames to run; unset means until the window closes (headless: a default match length).
+    std::optional<int64_t> frames;
+    std::optional<uint64_t> seed;
+    float fixedDt = 1.f / 60.f;
+    std::string scene;
+    std::string contentDir;
+    std::string screenshot;
+};
+
+// Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or
+// nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+}  // namespace Cragwatch::App

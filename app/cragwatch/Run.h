@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/cragwatch/Options.h"
+
+namespace Cragwatch::App {
+
+bool HasDisplay();
+int Run(const Options& options);
+
+}  // namespace Cragwatch::App

@@ -1,0 +1,10 @@
+add_compile_options(-Wall -Wextra)
+if(CW_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(CW_FUZZ)
+  # Coverage instrumentation everywhere; the fuzzer main only in fuzz targets.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,66 @@
+// The application loop: one RunFrame per frame in the order of FrameOrder.h, against a
+// real clock (windowed) or a fixed frame time (headless, tests, benchmarks, autoplay).
+// Pause and quit notifications reach every active component.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/Event.h"
+#include "engine/core/FrameOrder.h"
+#include "engine/core/Scene.h"
+
+namespace Engine {
+
+struct ApplicationConfig {
+    float fixedDeltaTime = 0.02f;
+    // Most fixed steps one frame may run (beyond that simulated time is dropped).
+    int maxFixedStepsPerFrame = 8;
+};
+
+class Application {
+public:
+    explicit Application(ApplicationConfig config = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The running application (one at a time), or nullptr.
+    static Application* Current();
+
+    SceneManager& Scenes() { return scenes_; }
+
+    // Hooks an engine system into a phase; callbacks of a phase run in the order added.
+    Event<>::Token AddPhaseCallback(FramePhase phase, std::function<void()> cb);
+    void RemovePhaseCallback(FramePhase phase, Event<>::Token token);
+
+    // Runs one frame that took `unscaledDelta` seconds of real time.
+    void RunFrame(float unscaledDelta);
+    // Runs `frames` frames of `frameTime` each (headless); stops early on Quit().
+    void RunFixed(int64_t frames, float frameTime);
+
+    // Application pause (the system sent the game to the background) and resume.
+    void Pause(bool paused);
+    bool Paused() const { return paused_; }
+    // Notifies quit once and asks the loop to stop.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+
+    Event<bool> paused;
+    Event<> quitting;
+
+private:
+    void RunPhase(FramePhase p);
+    void NotifyComponents(const std::function<void(Component&)>& f);
+
+    ApplicationConfig config_;
+    SceneManager scenes_;
+    std::array<Event<>, static_cast<size_t>(FramePhase::Count)> phases_;
+    double accumulator_ = 0.0;
+    bool paused_ = false;
+    bool quitRequested_ = false;
+    bool quitNotified_ = false;
+};
+
+}  // namespace Engine

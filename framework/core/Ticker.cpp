@@ -1,0 +1,116 @@
+#include "framework/core/Ticker.h"
+
+#include <exception>
+
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/log/Log.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+
+namespace Kestrune::Core {
+
+void Ticker::Add(ListPtr& list, IEntity& e) {
+    auto next = std::make_shared<List>(list ? *list : List{});
+    next->push_back(&e);
+    list = std::move(next);
+}
+
+void Ticker::Remove(ListPtr& list, IEntity& e) {
+    if (!list) return;
+    for (size_t i = list->size(); i-- > 0;) {
+        if ((*list)[i] == &e) {
+            auto next = std::make_shared<List>(*list);
+            next->erase(next->begin() + static_cast<long>(i));
+            list = next->empty() ? nullptr : ListPtr(std::move(next));
+            return;
+        }
+    }
+}
+
+void Ticker::SubEarlyTick(IEntity& e) { Validate(); Add(earlyList, e); }
+void Ticker::SubTick(IEntity& e) { Validate(); Add(tickList, e); }
+void Ticker::SubLateTick(IEntity& e) { Validate(); Add(lateList, e); }
+void Ticker::SubFixedTick(IEntity& e) { Validate(); Add(fixedList, e); }
+void Ticker::UnsubEarlyTick(IEntity& e) { Remove(earlyList, e); }
+void Ticker::UnsubTick(IEntity& e) { Remove(tickList, e); }
+void Ticker::UnsubLateTick(IEntity& e) { Remove(lateList, e); }
+void Ticker::UnsubFixedTick(IEntity& e) { Remove(fixedList, e); }
+
+void Ticker::Validate() {
+    if (tickerMono) return;
+    Engine::SceneObject* obj;
+    if (tickerMonoPrefab) {
+        obj = &Engine::Instantiate(*tickerMonoPrefab);
+    } else {
+        obj = &Engine::SceneManager::Instance().ActiveScene().CreateObject("Ticker");
+    }
+    TickerMono* mono = obj->GetComponent<TickerMono>();
+    if (!mono) mono = &obj->AddComponent<TickerMono>();
+    obj->SetName("Ticker");
+    mono->SetTicker(this);
+    tickerMono.Reset(mono);
+}
+
+void Ticker::Dispatch(const ListPtr& list, Kind kind) {
+    ListPtr snapshot = list;  // stable even if subscribers change the list
+    if (!snapshot) return;
+    try {
+        switch (kind) {
+            case Kind::Early:
+                for (IEntity* e : *snapshot) e->EarlyTick();
+                break;
+            case Kind::Tick:
+                for (IEntity* e : *snapshot) e->Tick();
+                break;
+            case Kind::Late:
+                for (IEntity* e : *snapshot) e->LateTick();
+                break;
+            case Kind::Fixed:
+                for (IEntity* e : *snapshot) e->FixedTick();
+                break;
+        }
+    } catch (const std::exception& ex) {
+        // Unguarded dispatch: the rest of this list waits for the next frame.
+        Engine::Log::Error(std::string("tick subscriber failed: ") + ex.what());
+    } catch (...) {
+        Engine::Log::Error("tick subscriber failed with an unknown error");
+    }
+}
+
+void Ticker::EarlyTick() { Dispatch(earlyList, Kind::Early); }
+void Ticker::Tick() {
+    Dispatch(tickList, Kind::Tick);
+    Engine::TweenManager::Instance().Advance(Engine::Time::DeltaTime(),
+                                             Engine::Time::UnscaledDeltaTime());
+}
+void Ticker::LateTick() { Dispatch(lateList, Kind::Late); }
+void Ticker::FixedTick() { Dispatch(fixedList, Kind::Fixed); }
+
+void TickerMono::OnEnable() {
+    auto* app = Engine::Application::Current();
+    if (!app) return;
+    updateToken_ = app->AddPhaseCallback(Engine::FramePhase::Update, [this] {
+        if (!ticker_) return;
+        ticker_->EarlyTick();
+        ticker_->Tick();
+    });
+    lateToken_ = app->AddPhaseCallback(Engine::FramePhase::LateUpdate, [this] {
+        if (ticker_) ticker_->LateTick();
+    });
+    fixedToken_ = app->AddPhaseCallback(Engine::FramePhase::FixedUpdate, [this] {
+        if (ticker_) ticker_->FixedTick();
+    });
+}
+
+void TickerMono::Start() { Engine::SceneManager::Instance().DontDestroyOnLoad(Owner()); }
+
+void TickerMono::OnDisable() {
+    auto* app = Engine::Application::Current();
+    if (!app) return;
+    app->RemovePhaseCallback(Engine::FramePhase::Update, updateToken_);
+    app->RemovePhaseCallback(Engine::FramePhase::LateUpdate, lateToken_);
+    app->RemovePhaseCallback(Engine::FramePhase::FixedUpdate, fixedToken_);
+}
+
+}  // namespace Kestrune::Core

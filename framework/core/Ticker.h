@@ -1,0 +1,79 @@
+// Ticker: the shared clock asset. One persistent forwarding component (TickerMono) receives
+// the engine's frame callbacks and fans them out, in subscription order, to the entities
+// that set the matching tick flag (update method pattern with one engine callback per kind).
+// Lists are replaced as whole values, so a dispatch walks the list as it was when it began.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/DataAsset.h"
+#include "engine/core/Event.h"
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Component.h"
+#include "framework/core/IEntity.h"
+
+namespace Kestrune::Core {
+
+class TickerMono;
+
+class Ticker : public Engine::DataAsset {
+public:
+    using List = std::vector<IEntity*>;
+    using ListPtr = std::shared_ptr<const List>;
+
+    // Template of the forwarding object (authored); without one a bare object is made.
+    const Engine::ObjectTemplate* tickerMonoPrefab = nullptr;
+
+    void SubEarlyTick(IEntity& e);
+    void SubTick(IEntity& e);
+    void SubLateTick(IEntity& e);
+    void SubFixedTick(IEntity& e);
+    void UnsubEarlyTick(IEntity& e);
+    void UnsubTick(IEntity& e);
+    void UnsubLateTick(IEntity& e);
+    void UnsubFixedTick(IEntity& e);
+
+    // Makes sure the forwarding object exists (named "Ticker").
+    void Validate();
+
+    void EarlyTick();
+    // Tick subscribers, then the tween engine's advance by this frame's deltas.
+    void Tick();
+    void LateTick();
+    void FixedTick();
+
+    TickerMono* GetTickerMono() const { return tickerMono.Get(); }
+    size_t EarlyCount() const { return earlyList ? earlyList->size() : 0; }
+    size_t TickCount() const { return tickList ? tickList->size() : 0; }
+    size_t LateCount() const { return lateList ? lateList->size() : 0; }
+    size_t FixedCount() const { return fixedList ? fixedList->size() : 0; }
+
+private:
+    enum class Kind { Early, Tick, Late, Fixed };
+    static void Add(ListPtr& list, IEntity& e);
+    static void Remove(ListPtr& list, IEntity& e);
+    static void Dispatch(const ListPtr& list, Kind kind);
+
+    ListPtr earlyList, tickList, lateList, fixedList;
+    Engine::Ref<TickerMono> tickerMono;
+};
+
+// The persistent forwarding component. Not a BaseMono: it is the one place that takes the
+// engine's per-frame callbacks.
+class TickerMono : public Engine::Component {
+public:
+    Ticker* GetTicker() const { return ticker_; }
+    void SetTicker(Ticker* t) { ticker_ = t; }
+
+protected:
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+private:
+    Ticker* ticker_ = nullptr;
+    uint64_t updateToken_ = 0, lateToken_ = 0, fixedToken_ = 0;
+};
+
+}  // namespace Kestrune::Core

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/math/Math.h"
+#include "engine/math/Random.h"
+
+using namespace Engine;
+
+TEST(Math, EulerRoundTripsAndFollowsTheAxisConvention) {
+    struct Case {
+        Vector3 euler;
+        Vector3 forward;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {1, 0, 0}},
+        {{0, 270, 0}, {-1, 0, 0}},
+        {{90, 0, 0}, {0, -1, 0}},  // pitch down
+    };
+    for (const auto& c : cases) {
+        Vector3 f = Euler(c.euler) * Vec3::Forward;
+        EXPECT_NEAR(glm::distance(f, c.forward), 0.f, 1e-4f);
+        Vector3 back = EulerAngles(Euler(c.euler));
+        EXPECT_NEAR(Angle(Euler(back), Euler(c.euler)), 0.f, 0.05f);
+    }
+    Vector3 e = EulerAngles(Euler({10, 200, 30}));
+    EXPECT_NEAR(e.x, 10, 1e-2);
+    EXPECT_NEAR(e.y, 200, 1e-2);
+    EXPECT_NEAR(e.z, 30, 1e-2);
+}
+
+TEST(Math, AnglesAndRounding) {
+    EXPECT_NEAR(SignedAngle(Vec3::Forward, Vec3::Right, Vec3::Up), 90.f, 1e-4f);
+    EXPECT_NEAR(SignedAngle(Vec3::Forward, Vec3::Left, Vec3::Up), -90.f, 1e-4f);
+    EXPECT_FLOAT_EQ(Repeat360(-90.f), 270.f);
+    EXPECT_FLOAT_EQ(Repeat360(720.f), 0.f);
+    EXPECT_EQ(RoundToInt(2.5f), 2);
+    EXPECT_EQ(RoundToInt(3.5f), 4);
+    EXPECT_EQ(RoundToInt(-2.5f), -2);
+    Vector3 v(0.f);
+    Vector3 p = SmoothDamp({0, 0, 0}, {10, 0, 0}, v, 0.3f, 0.016f);
+    EXPECT_GT(p.x, 0.f);
+    EXPECT_LT(p.x, 10.f);
+    Quaternion look = LookRotation(Vec3::Right, Vec3::Up);
+    EXPECT_NEAR(glm::distance(look * Vec3::Forward, Vec3::Right), 0.f, 1e-4f);
+    Color c;
+    ASSERT_TRUE(Color::FromHex("#FE3C3C", c));
+    EXPECT_NEAR(c.r, 254 / 255.f, 1e-6);
+    EXPECT_FALSE(Color::FromHex("FE3C3C", c));
+}
+
+TEST(Random, RangesHonourTheirBoundsAndSeedsRepeat) {
+    Random a(42), b(42);
+    bool sawLow = false;
+    for (int i = 0; i < 20000; ++i) {
+        int n = a.Range(0, 3);
+        ASSERT_GE(n, 0);
+        ASSERT_LT(n, 3);  // exclusive top
+        float f = a.Range(1.f, 2.f);
+        ASSERT_GE(f, 1.f);
+        ASSERT_LE(f, 2.f);
+        sawLow |= n == 0;
+        ASSERT_LE(glm::length(a.InsideUnitSphere()), 1.f + 1e-6f);
+        float ang = a.Angle360();
+        ASSERT_GE(ang, 0.f);
+        ASSERT_LT(ang, 360.f);
+    }
+    EXPECT_TRUE(sawLow);
+    Random c(42);
+    EXPECT_EQ(c.NextU32(), b.NextU32());
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
