@@ -2,7 +2,20 @@
 
 #include <stdexcept>
 
+#include "engine/core/Fields.h"
+#include "framework/pools/Pools.h"
+
 namespace Kestrune::Core {
+
+void BaseSO::Fields(Engine::FieldVisitor& f) {
+    f("id", id);
+    f("pools", pools);
+    f("ticker", ticker);
+    f("earlyTick", earlyTick);
+    f("tick", tick);
+    f("lateTick", lateTick);
+    f("fixedTick", fixedTick);
+}
 
 void BaseSO::Enable() {
     BindVariable();
