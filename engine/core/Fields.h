@@ -63,6 +63,8 @@ struct ObjectSlot {
     std::string_view expected;      // "SceneObject" or the component type
     // The target on `o` (the object itself or its component), or nullptr when it has none.
     Object* (*pick)(SceneObject& o) = nullptr;
+    // Whether `c` is a target of this field (the loader checks paths before objects exist).
+    bool (*acceptsComponent)(Component* c) = nullptr;
     void (*assign)(void* field, Object*) = nullptr;
     void* field = nullptr;
 };
@@ -177,12 +179,14 @@ void FieldVisitor::operator()(FieldKey k, T& v) {
             s.currentObject = cur;
             s.expected = "SceneObject";
             s.pick = [](SceneObject& o) -> Object* { return &o; };
+            s.acceptsComponent = nullptr;
         } else {
             static_assert(std::is_base_of_v<Component, Target>, "object paths name components");
             s.currentObject = cur ? &cur->Owner() : nullptr;
             static const std::string name = ShortTypeName(typeid(Target));
             s.expected = name;
             s.pick = [](SceneObject& o) -> Object* { return o.GetComponent<Target>(); };
+            s.acceptsComponent = [](Component* c) { return dynamic_cast<Target*>(c) != nullptr; };
         }
         s.assign = [](void* field, Object* o) {
             static_cast<Ref<Target>*>(field)->Reset(o ? dynamic_cast<Target*>(o) : nullptr);
