@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/cragwatch/Content.h"
 #include "app/cragwatch/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/log/Log.h"
@@ -25,8 +26,11 @@ int Run(const Options& options) {
     Engine::Random::Shared().Seed(seed);
     Engine::Log::Info("random seed " + std::to_string(seed));
 
+    auto content = LoadContent(options);
+    if (!content) return 1;
     Engine::Application app;
     RegisterScenes(app.Scenes(), options);
+    content->database.RegisterScenes(app.Scenes());
     std::string first = options.scene.empty() ? DefaultScene() : options.scene;
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";

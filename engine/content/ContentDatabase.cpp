@@ -115,7 +115,7 @@ public:
         if (!slot.acceptsComponent) return {};
         for (auto& c : node->shadow)
             if (c && slot.acceptsComponent(c.get())) return {};
-        return "object at path " + Quoted(path) + " has no " + std::string(slot.expected);
+        return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) + " component";
     }
 
 private:
@@ -137,7 +137,7 @@ public:
                                : scene_->Find(joined);
         if (!o) return "no object at path " + Quoted(path);
         out = slot.pick(*o);
-        if (!out) return "object at path " + Quoted(path) + " has no " + std::string(slot.expected);
+        if (!out) return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) + " component";
         return {};
     }
 

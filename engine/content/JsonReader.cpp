@@ -7,6 +7,11 @@ namespace Engine::Content {
 
 using nlohmann::json;
 
+std::string WithArticle(std::string_view noun) {
+    bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + std::string(noun);
+}
+
 std::string Describe(const json& j) {
     switch (j.type()) {
         case json::value_t::null:
@@ -220,18 +225,18 @@ void JsonReader::Asset(FieldKey k, AssetSlot& slot) {
         return;
     }
     if (!j->is_string()) {
-        Expected(k, "the id of a " + std::string(slot.expected), *j);
+        Expected(k, "the id of " + WithArticle(slot.expected), *j);
         return;
     }
     auto id = j->get<std::string>();
     DataAsset* a = resolver_.FindAsset(id);
     if (!a) {
-        Fail(k, "no asset with id \"" + id + "\" (expected a " + std::string(slot.expected) + ")");
+        Fail(k, "no asset with id \"" + id + "\" (expected " + WithArticle(slot.expected) + ")");
         return;
     }
     if (!slot.accepts(a)) {
-        Fail(k, "asset \"" + id + "\" is a " + a->TypeName() + ", expected a " +
-                    std::string(slot.expected));
+        Fail(k, "asset \"" + id + "\" is " + WithArticle(a->TypeName()) + ", expected " +
+                    WithArticle(slot.expected));
         return;
     }
     slot.assign(slot.field, a);

@@ -78,5 +78,7 @@ private:
 
 // "a string \"ten\"", "the number 3", "an array": what the designer wrote, for messages.
 std::string Describe(const nlohmann::json& j);
+// "a Ticker", "an IntegerVariable".
+std::string WithArticle(std::string_view noun);
 
 }  // namespace Engine::Content
