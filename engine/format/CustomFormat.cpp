@@ -56,7 +56,9 @@ Picture Measure(std::string_view f, size_t start) {
     while (i < f.size() && f[i] != ';') {
         char c = f[i++];
         switch (c) {
-            case '#': ++p.digitCount; break;
+            case '#':
+                ++p.digitCount;
+                break;
             case '0':
                 if (p.firstDigit == INT_MAX) p.firstDigit = p.digitCount;
                 ++p.digitCount;
@@ -78,7 +80,9 @@ Picture Measure(std::string_view f, size_t start) {
                     groupCount = 1;
                 }
                 break;
-            case '%': p.scaleAdjust += 2; break;
+            case '%':
+                p.scaleAdjust += 2;
+                break;
             case '\'':
             case '"':
                 while (i < f.size() && f[i] != c) ++i;
@@ -194,8 +198,11 @@ void AppendCustom(std::string& out, Digits d, std::string_view f) {
                     decimalWritten = true;
                 }
                 break;
-            case ',': break;
-            case '%': out.push_back('%'); break;
+            case ',':
+                break;
+            case '%':
+                out.push_back('%');
+                break;
             case '\'':
             case '"':
                 while (i < f.size() && f[i] != c) out.push_back(f[i++]);
@@ -207,9 +214,9 @@ void AppendCustom(std::string& out, Digits d, std::string_view f) {
             case 'E':
             case 'e': {
                 bool plus = false;
-                if (scientific && ((i < f.size() && f[i] == '0') ||
-                                   (i + 1 < f.size() && (f[i] == '+' || f[i] == '-') &&
-                                    f[i + 1] == '0'))) {
+                if (scientific &&
+                    ((i < f.size() && f[i] == '0') ||
+                     (i + 1 < f.size() && (f[i] == '+' || f[i] == '-') && f[i + 1] == '0'))) {
                     if (f[i] == '+') plus = true;
                     if (f[i] != '0') ++i;
                     int zeros = 0;
@@ -228,7 +235,9 @@ void AppendCustom(std::string& out, Digits d, std::string_view f) {
                 }
                 break;
             }
-            default: out.push_back(c); break;
+            default:
+                out.push_back(c);
+                break;
         }
     }
 }

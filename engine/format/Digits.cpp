@@ -54,20 +54,23 @@ Digits FromUnsigned(uint64_t magnitude, bool negative) {
 }
 
 Digits FromInteger(int64_t value) {
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     return FromUnsigned(magnitude, value < 0);
 }
 
 Digits ShortestDouble(double value) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
+    auto r =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
     *r.ptr = '\0';
     return FromScientific(buf, std::signbit(value));
 }
 
 Digits ShortestFloat(float value) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
+    auto r =
+        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
     *r.ptr = '\0';
     return FromScientific(buf, std::signbit(value));
 }

@@ -10,7 +10,9 @@ namespace {
 // Limits as .NET sets them: larger indices and widths are treated as malformed.
 constexpr int MaxIndexOrWidth = 1'000'000;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 size_t CodePoints(std::string_view s) {
     size_t n = 0;
@@ -38,23 +40,42 @@ void SkipBlanks(std::string_view f, size_t& pos) {
 }  // namespace
 
 FormatError::FormatError(std::string_view what, size_t position, std::string_view format)
-    : std::runtime_error("malformed format string at position " + std::to_string(position) +
-                         ": " + std::string(what) + " in \"" + std::string(format) + "\""),
+    : std::runtime_error("malformed format string at position " + std::to_string(position) + ": " +
+                         std::string(what) + " in \"" + std::string(format) + "\""),
       position_(position),
       reason_(what) {}
 
 void FormatArg::AppendTo(std::string& out, std::string_view format) const {
     switch (kind_) {
-        case Kind::None: return;
-        case Kind::Int32: AppendInteger(out, u_.i, format, 32); return;
-        case Kind::Int64: AppendInteger(out, u_.i, format, 64); return;
-        case Kind::UInt64: AppendUnsigned(out, u_.u, format); return;
-        case Kind::Float: AppendFloat(out, u_.f, format); return;
-        case Kind::Double: AppendDouble(out, u_.d, format); return;
-        case Kind::Bool: out.append(u_.b ? "True" : "False"); return;
-        case Kind::Char: out.push_back(u_.c); return;
-        case Kind::String: out.append(text_); return;
-        case Kind::Custom: out.append(u_.custom.format(u_.custom.object, format)); return;
+        case Kind::None:
+            return;
+        case Kind::Int32:
+            AppendInteger(out, u_.i, format, 32);
+            return;
+        case Kind::Int64:
+            AppendInteger(out, u_.i, format, 64);
+            return;
+        case Kind::UInt64:
+            AppendUnsigned(out, u_.u, format);
+            return;
+        case Kind::Float:
+            AppendFloat(out, u_.f, format);
+            return;
+        case Kind::Double:
+            AppendDouble(out, u_.d, format);
+            return;
+        case Kind::Bool:
+            out.append(u_.b ? "True" : "False");
+            return;
+        case Kind::Char:
+            out.push_back(u_.c);
+            return;
+        case Kind::String:
+            out.append(text_);
+            return;
+        case Kind::Custom:
+            out.append(u_.custom.format(u_.custom.object, format));
+            return;
     }
 }
 

@@ -54,9 +54,9 @@ public:
     FormatArg(const std::string& v) : kind_(Kind::String), text_(v) {}
 
     template <class T>
-        requires(SelfFormatting<T> && !std::is_arithmetic_v<T> &&
-                 !std::is_convertible_v<const T&, std::string_view>)
-    FormatArg(const T& v) : kind_(Kind::Custom) {
+    requires(SelfFormatting<T> && !std::is_arithmetic_v<T> &&
+             !std::is_convertible_v<const T&, std::string_view>) FormatArg(const T& v)
+        : kind_(Kind::Custom) {
         u_.custom = {&v, [](const void* p, std::string_view f) -> std::string {
                          return static_cast<const T*>(p)->ToString(f);
                      }};

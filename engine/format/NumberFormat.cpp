@@ -23,11 +23,15 @@ struct Standard {
     bool isStandard = false;  // false: a custom format (or the empty one)
     char letter = '\0';       // upper case
     bool lower = false;
-    int precision = -1;       // -1: none given
+    int precision = -1;  // -1: none given
 };
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 Standard ParseStandard(std::string_view f) {
     Standard s;
@@ -144,8 +148,8 @@ void AppendCurrency(std::string& out, Digits d, int decimals) {
 }
 
 // Standard formats shared by all integer kinds; `hexBits` is the two's-complement view.
-void AppendIntegerStandard(std::string& out, const Digits& d, uint64_t hexBits,
-                           const Standard& s, std::string_view f) {
+void AppendIntegerStandard(std::string& out, const Digits& d, uint64_t hexBits, const Standard& s,
+                           std::string_view f) {
     switch (s.letter) {
         case 'D': {
             if (d.negative) out.push_back('-');
@@ -154,12 +158,24 @@ void AppendIntegerStandard(std::string& out, const Digits& d, uint64_t hexBits,
             AppendGrouped(out, d, len, false);
             return;
         }
-        case 'X': AppendHex(out, hexBits, s.precision, s.lower); return;
-        case 'F': AppendFixed(out, d, s.precision < 0 ? 2 : s.precision, false); return;
-        case 'N': AppendFixed(out, d, s.precision < 0 ? 2 : s.precision, true); return;
-        case 'P': AppendPercent(out, d, s.precision < 0 ? 2 : s.precision); return;
-        case 'C': AppendCurrency(out, d, s.precision < 0 ? 2 : s.precision); return;
-        case 'E': AppendScientific(out, d, s.precision < 0 ? 6 : s.precision, s.lower ? 'e' : 'E'); return;
+        case 'X':
+            AppendHex(out, hexBits, s.precision, s.lower);
+            return;
+        case 'F':
+            AppendFixed(out, d, s.precision < 0 ? 2 : s.precision, false);
+            return;
+        case 'N':
+            AppendFixed(out, d, s.precision < 0 ? 2 : s.precision, true);
+            return;
+        case 'P':
+            AppendPercent(out, d, s.precision < 0 ? 2 : s.precision);
+            return;
+        case 'C':
+            AppendCurrency(out, d, s.precision < 0 ? 2 : s.precision);
+            return;
+        case 'E':
+            AppendScientific(out, d, s.precision < 0 ? 6 : s.precision, s.lower ? 'e' : 'E');
+            return;
         case 'G':
         case 'R': {
             if (s.precision <= 0 || s.letter == 'R') {
@@ -171,7 +187,8 @@ void AppendIntegerStandard(std::string& out, const Digits& d, uint64_t hexBits,
             }
             return;
         }
-        default: BadSpecifier(f);
+        default:
+            BadSpecifier(f);
     }
 }
 
@@ -203,8 +220,8 @@ void AppendReal(std::string& out, double value, bool isFloat, std::string_view f
             Digits d = shortest();
             AppendGeneral(out, d, std::max(static_cast<int>(d.digits.size()), generalDigits), 'E');
         } else {
-            Digits d = FormatDetail::SignificantDigits(value, isFloat ? FloatCustomDigits
-                                                                      : DoubleCustomDigits);
+            Digits d = FormatDetail::SignificantDigits(
+                value, isFloat ? FloatCustomDigits : DoubleCustomDigits);
             FormatDetail::AppendCustom(out, d, f);
         }
         return;
@@ -215,7 +232,8 @@ void AppendReal(std::string& out, double value, bool isFloat, std::string_view f
         case 'G': {
             if (s.letter == 'R' || s.precision <= 0) {
                 Digits d = shortest();
-                AppendGeneral(out, d, std::max(static_cast<int>(d.digits.size()), generalDigits), e);
+                AppendGeneral(out, d, std::max(static_cast<int>(d.digits.size()), generalDigits),
+                              e);
             } else {
                 Digits d = FormatDetail::ExactDigits(value);
                 FormatDetail::Round(d, s.precision);
@@ -223,12 +241,27 @@ void AppendReal(std::string& out, double value, bool isFloat, std::string_view f
             }
             return;
         }
-        case 'F': AppendFixed(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 2 : s.precision, false); return;
-        case 'N': AppendFixed(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 2 : s.precision, true); return;
-        case 'P': AppendPercent(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 2 : s.precision); return;
-        case 'C': AppendCurrency(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 2 : s.precision); return;
-        case 'E': AppendScientific(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 6 : s.precision, e); return;
-        default: BadSpecifier(f);  // D and X take integers only
+        case 'F':
+            AppendFixed(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 2 : s.precision,
+                        false);
+            return;
+        case 'N':
+            AppendFixed(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 2 : s.precision,
+                        true);
+            return;
+        case 'P':
+            AppendPercent(out, FormatDetail::ExactDigits(value), s.precision < 0 ? 2 : s.precision);
+            return;
+        case 'C':
+            AppendCurrency(out, FormatDetail::ExactDigits(value),
+                           s.precision < 0 ? 2 : s.precision);
+            return;
+        case 'E':
+            AppendScientific(out, FormatDetail::ExactDigits(value),
+                             s.precision < 0 ? 6 : s.precision, e);
+            return;
+        default:
+            BadSpecifier(f);  // D and X take integers only
     }
 }
 

@@ -161,8 +161,7 @@ TEST(Format, CompositeStringsFillEveryItem) {
     EXPECT_EQ(Engine::Format("{0,4}", "\xE7\x9B\xAE\xE6\xA0\x87"), "  \xE7\x9B\xAE\xE6\xA0\x87");
     EXPECT_EQ(Engine::Format("\xE7\x9B\xAE\xE6\xA0\x87 (x{0})   ", 3),
               "\xE7\x9B\xAE\xE6\xA0\x87 (x3)   ");
-    EXPECT_EQ(Engine::Format("<color=#FF0000>{0}</color>/{1}", 2, 8),
-              "<color=#FF0000>2</color>/8");
+    EXPECT_EQ(Engine::Format("<color=#FF0000>{0}</color>/{1}", 2, 8), "<color=#FF0000>2</color>/8");
     EXPECT_EQ(Engine::Format("{0}d:{1:00}h:{2:00}m", int64_t{1}, 1, 1), "1d:01h:01m");
     std::string owned = "name";
     EXPECT_EQ(Engine::Format("{0} (x{1})", owned, 3u), "name (x3)");
@@ -182,19 +181,19 @@ struct ErrorCase {
 };
 
 const ErrorCase errorCases[] = {
-    {"{0", 0},           // never closed
-    {"ab}", 2},          // lone closing brace
-    {"a{x}", 2},         // no index
-    {"{}", 1},           // no index
-    {"{0,}", 3},         // no width
-    {"{0,-x}", 4},       // no width
-    {"{0 x}", 3},        // junk after the index
-    {"{0:{}", 3},        // brace inside the format
-    {"ok {1}", 4},       // index past the arguments
-    {"ab{0:D2}", 5},     // D takes integers only (the argument is a double)
-    {"{0:Q}", 3},        // unknown standard format
-    {"{0:F1000}", 4},    // precision too large
-    {"{9999999}", 1},    // index too large
+    {"{0", 0},         // never closed
+    {"ab}", 2},        // lone closing brace
+    {"a{x}", 2},       // no index
+    {"{}", 1},         // no index
+    {"{0,}", 3},       // no width
+    {"{0,-x}", 4},     // no width
+    {"{0 x}", 3},      // junk after the index
+    {"{0:{}", 3},      // brace inside the format
+    {"ok {1}", 4},     // index past the arguments
+    {"ab{0:D2}", 5},   // D takes integers only (the argument is a double)
+    {"{0:Q}", 3},      // unknown standard format
+    {"{0:F1000}", 4},  // precision too large
+    {"{9999999}", 1},  // index too large
 };
 
 TEST(Format, MalformedStringsNameThePosition) {
