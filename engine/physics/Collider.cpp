@@ -29,7 +29,10 @@ void Collider::OnDisable() {
 }
 
 void Collider::ShapeChanged() {
-    if (world_) world_->Rebuild(*this);
+    if (world_)
+        world_->Rebuild(*this);
+    else if (IsActiveAndEnabled())
+        PhysicsWorld::Instance().Add(*this);  // it may have been left out for a bad shape
 }
 
 void Collider::SetTrigger(bool trigger) {

@@ -148,8 +148,8 @@ std::unique_ptr<PhysicsBody> PhysicsWorldImpl::Build(Collider& c) {
         body.setAngularFactor(btVector3(k & FreezeRotationX ? 0.f : 1.f,
                                         k & FreezeRotationY ? 0.f : 1.f,
                                         k & FreezeRotationZ ? 0.f : 1.f));
-        body.setLinearVelocity(ToBt(rb->velocity_));
-        body.setAngularVelocity(ToBt(rb->angularVelocity_));
+        body.setLinearVelocity(ToBt(rb->velocity_) * body.getLinearFactor());
+        body.setAngularVelocity(ToBt(rb->angularVelocity_) * body.getAngularFactor());
     }
     b->offset = c.Center() * s;
     PushPose(*b, true);

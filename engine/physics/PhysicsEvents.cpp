@@ -34,6 +34,8 @@ void Describe(Collision& out, Collider& other, const btCollisionObject& self,
 void CallListeners(Collider& self, Collider& other, const Collision& info, bool trigger,
                    PhysicsWorldImpl::EventKind kind) {
     SceneObject& o = self.Owner();
+    // An object going inactive or away does not hear of its own colliders leaving.
+    if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
     for (size_t i = 0; i < o.Components().size(); ++i) {
         Component& comp = *o.Components()[i];
         auto* l = dynamic_cast<ICollisionListener*>(&comp);
@@ -107,6 +109,8 @@ void PhysicsWorldImpl::CollectContacts(std::vector<ContactPair>& out) {
 
 void PhysicsWorldImpl::Deliver(const ContactPair& p, EventKind kind) {
     CallListeners(*p.ca, *p.cb, p.forA, p.trigger, kind);
+    // The first side may have ended the pair (and told both of the exit already).
+    if (kind != EventKind::Exit && !(p.ca->InWorld() && p.cb->InWorld())) return;
     CallListeners(*p.cb, *p.ca, p.forB, p.trigger, kind);
 }
 

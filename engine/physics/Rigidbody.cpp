@@ -82,7 +82,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
         return;
     }
     velocity_ = v;
-    if (btRigidBody* b = DynamicBody(*this)) b->setLinearVelocity(ToBt(v));
+    if (btRigidBody* b = DynamicBody(*this)) b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
@@ -93,7 +93,8 @@ Vector3 Rigidbody::AngularVelocity() const {
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (!IsFinite(w)) return;
     angularVelocity_ = w;
-    if (btRigidBody* b = DynamicBody(*this)) b->setAngularVelocity(ToBt(w));
+    if (btRigidBody* b = DynamicBody(*this))
+        b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
