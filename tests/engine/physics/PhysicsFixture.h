@@ -32,8 +32,8 @@ struct Recorder : Component, ICollisionListener {
 };
 
 struct PhysicsFixture : ::testing::Test {
+    std::vector<std::string> events;  // outlives the application: shutdown raises exits
     Application app{ApplicationConfig{0.02f, 8}};
-    std::vector<std::string> events;
 
     void SetUp() override { Layers::Reset(); }
     void TearDown() override { Layers::Reset(); }
