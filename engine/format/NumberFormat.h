@@ -10,6 +10,9 @@
 // the shortest text that reads back to the same value, in exponent form ("1E+15",
 // "1E-05") past 15 digits for a double (7 for a float) or below 0.0001.
 // NaN and infinities print as "NaN", "Infinity" and "-Infinity" under every format.
+// A value that rounds to zero under a format prints without a sign (and a negative one is
+// then written by the first section); only the standard text of a negative zero keeps it,
+// as "-0", so that the text reads back to the same value.
 #pragma once
 
 #include <cstdint>
