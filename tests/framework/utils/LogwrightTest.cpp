@@ -28,6 +28,12 @@ const Case cases[] = {
     {"missing middle", [] { Logwright::Log("a", nullptr, "b"); }, LogLevel::Info, "a, , b"},
     {"braces kept", [] { Logwright::Log("{0}", "{1:0.#}"); }, LogLevel::Info, "{0}, {1:0.#}"},
     {"standard texts", [] { Logwright::Log(2.5, true, 3.0f); }, LogLevel::Info, "2.5, True, 3"},
+    {"owned text",
+     [] {
+         std::string owned = "owned";
+         Logwright::Log(owned, 'c', std::string_view("view"));
+     },
+     LogLevel::Info, "owned, c, view"},
     {"error line", [] { Logwright::LogError("LoadRewarded", "failed"); }, LogLevel::Error,
      "LoadRewarded, failed"},
     {"format empty", [] { Logwright::LogFormat("", 5, 6); }, LogLevel::Info, "5"},
