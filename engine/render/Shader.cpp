@@ -26,8 +26,8 @@ std::string Header(bool fragment) {
     // One dialect: ES 3.00 text; desktop core 3.30 accepts the same bodies (precision is a
     // no-op there).
     std::string v = Gl::IsEs() ? "#version 300 es\n" : "#version 330 core\n";
-    v += fragment ? "precision mediump float;\nprecision highp int;\n"
-                  : "precision highp float;\nprecision highp int;\n";
+    (void)fragment;  // ES 3.00 guarantees highp in both stages; uniforms shared by both match
+    v += "precision highp float;\nprecision highp int;\n";
     return v;
 }
 
