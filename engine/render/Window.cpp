@@ -5,6 +5,8 @@
 #include "engine/log/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 
@@ -150,7 +152,9 @@ void Window::Attach(Application& app) {
         PollEvents();
         if (closeRequested_ && app_) app_->Quit();
     });
+    animationToken_ = app.AddPhaseCallback(FramePhase::Animation, [] { ParticleSystem::SimulateAll(); });
     renderToken_ = app.AddPhaseCallback(FramePhase::Render, [this] {
+        TrailRenderer::SampleAll();
         Graphics::Instance().RenderFrame();
         Present();
     });
@@ -160,6 +164,7 @@ void Window::Detach() {
     if (!app_) return;
     if (Application::Current() == app_) {
         app_->RemovePhaseCallback(FramePhase::Input, inputToken_);
+        app_->RemovePhaseCallback(FramePhase::Animation, animationToken_);
         app_->RemovePhaseCallback(FramePhase::Render, renderToken_);
     }
     app_ = nullptr;
