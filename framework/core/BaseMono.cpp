@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/PoolsField.h"
 
 namespace Kestrune::Core {
 
@@ -34,7 +34,7 @@ void BaseMono::UnsubTick() {
 
 void BaseMono::Fields(Engine::FieldVisitor& f) {
     f("id", id);
-    f("pools", pools);
+    VisitPoolsField(f, pools);
     f("ticker", ticker);
     f("initOnStart", initOnStart);
     f("earlyTick", earlyTick);

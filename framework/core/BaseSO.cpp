@@ -3,13 +3,13 @@
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/PoolsField.h"
 
 namespace Kestrune::Core {
 
 void BaseSO::Fields(Engine::FieldVisitor& f) {
     f("id", id);
-    f("pools", pools);
+    VisitPoolsField(f, pools);
     f("ticker", ticker);
     f("earlyTick", earlyTick);
     f("tick", tick);

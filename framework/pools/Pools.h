@@ -19,6 +19,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "framework/core/BaseMono.h"
 #include "framework/core/BaseSO.h"
+#include "framework/core/PoolsField.h"
 
 namespace Kestrune::Pools {
 
@@ -35,12 +36,14 @@ public:
     const Engine::ObjectTemplate* prefab = nullptr;
 };
 
-class Pools : public Core::BaseSO {
+class Pools : public Core::BaseSO, public Core::IPoolsAsset {
 public:
     std::vector<PoolData> poolDatas;
 
     Pools();
     ~Pools() override;
+    Pools* AsPools() override { return this; }
+    Engine::DataAsset* AsAsset() override { return this; }
 
     // Once per run: the container "Pool" (survives scene loads), the scene-change hook,
     // then the templates of poolDatas created ahead of time. Later calls return at once.
