@@ -293,7 +293,8 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
     auto isVec3 = [](const json& v) {
         return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
     };
-    for (auto& [key, value] : j.items()) {
+    for (auto item = j.begin(); item != j.end(); ++item) {
+        const std::string& key = item.key();
         static const char* const known[] = {"name", "active", "position", "rotation", "scale", "components", "children"};
         bool isKnown = std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) != std::end(known);
         if (templateRoot && (key == "type" || key == "id")) isKnown = true;
