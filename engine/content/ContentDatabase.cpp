@@ -213,6 +213,12 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
     } catch (const json::parse_error& e) {
         errors.push_back({file, "", ParseProblem(e, text)});
         return;
+    } catch (const json::exception& e) {
+        // Numbers too large for a double are reported without a position.
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        errors.push_back({file, "", "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2))});
+        return;
     }
     if (!d->root.is_object()) {
         errors.push_back({file, "", "expected an object, found " + Describe(d->root)});
