@@ -59,16 +59,23 @@ void BM_RaiseVsPlainLoopRatio(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Listeners s(static_cast<int>(state.range(0)));
     double loopNs = 0, raiseNs = 0;
-    for (auto _ : state) {
+    bool loopFirst = true;
+    auto timed = [](auto&& f) {
         auto t0 = Clock::now();
-        PlainLoop(s.plain, 1);
+        f();
         benchmark::ClobberMemory();
-        auto t1 = Clock::now();
-        s.event.Raise(1);
-        benchmark::ClobberMemory();
-        auto t2 = Clock::now();
-        loopNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        raiseNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        // Which one runs first alternates, so neither always gets the warmer cache.
+        if (loopFirst) {
+            loopNs += timed([&] { PlainLoop(s.plain, 1); });
+            raiseNs += timed([&] { s.event.Raise(1); });
+        } else {
+            raiseNs += timed([&] { s.event.Raise(1); });
+            loopNs += timed([&] { PlainLoop(s.plain, 1); });
+        }
+        loopFirst = !loopFirst;
     }
     double n = static_cast<double>(state.iterations());
     state.counters["loop_us"] = loopNs / n / 1000.0;
