@@ -579,7 +579,7 @@ private:
             case ValKind::NullRun:
                 return "null";
             case ValKind::Prim:
-                return std::string("a ") + PrimitiveName(v.primitive);
+                return PrimitiveName(v.primitive);
             case ValKind::Ref:
                 return "an object";
         }
