@@ -81,6 +81,8 @@ struct Scratch {
     std::vector<Val> vals;
     std::vector<Obj> objs;
     std::vector<std::pair<int32_t, uint32_t>> index;  // object id -> obj, sorted after parsing
+    // Writers number objects densely; then id - denseBase indexes this table directly.
+    std::vector<uint32_t> dense;
     void Clear() {
         members.clear();
         classes.clear();
@@ -89,6 +91,7 @@ struct Scratch {
         vals.clear();
         objs.clear();
         index.clear();
+        dense.clear();
     }
 };
 
@@ -520,6 +523,26 @@ private:
     // ---- resolution ----
     void BuildIndex() {
         auto& ix = s_.index;
+        if (ix.empty()) return;
+        int64_t lo = ix[0].first, hi = ix[0].first;
+        for (const auto& [id, obj] : ix) {
+            lo = std::min<int64_t>(lo, id);
+            hi = std::max<int64_t>(hi, id);
+        }
+        // A dense table when the ids allow one at a size bounded by the object count.
+        if (hi - lo < 4 * static_cast<int64_t>(ix.size()) + 16) {
+            dense_ = true;
+            denseBase_ = lo;
+            s_.dense.assign(static_cast<size_t>(hi - lo + 1), UINT32_MAX);
+            for (const auto& [id, obj] : ix) {
+                uint32_t& slot = s_.dense[static_cast<size_t>(id - lo)];
+                if (slot != UINT32_MAX)
+                    Fail("object id " + std::to_string(id) + " is defined twice",
+                         s_.objs[obj].offset);
+                slot = obj;
+            }
+            return;
+        }
         std::sort(ix.begin(), ix.end());
         for (size_t i = 1; i < ix.size(); ++i)
             if (ix[i].first == ix[i - 1].first)
@@ -528,6 +551,11 @@ private:
     }
 
     uint32_t Index(int32_t id) const {
+        if (dense_) {
+            const int64_t at = static_cast<int64_t>(id) - denseBase_;
+            if (at < 0 || at >= static_cast<int64_t>(s_.dense.size())) return UINT32_MAX;
+            return s_.dense[static_cast<size_t>(at)];
+        }
         auto it = std::lower_bound(s_.index.begin(), s_.index.end(),
                                    std::pair<int32_t, uint32_t>{id, 0});
         if (it == s_.index.end() || it->first != id) return UINT32_MAX;
@@ -745,6 +773,8 @@ private:
     size_t size_;
     size_t pos_ = 0;
     size_t textBudget_;
+    bool dense_ = false;
+    int64_t denseBase_ = 0;
     Scratch& s_;
 };
 

@@ -169,11 +169,11 @@ private:
         I32(static_cast<int32_t>(pd.data.size()));
         U8(BinaryType::SystemClass);
         Text(kPair);
-        int32_t pairMeta = 0;
         for (const auto& [key, value] : pd.data) {
             const int32_t id = NewId();
-            if (pairMeta == 0) {
-                pairMeta = id;
+            // One pair definition serves every array of the stream.
+            if (pairMeta_ == 0) {
+                pairMeta_ = id;
                 U8(Record::SystemClassWithMembersAndTypes);
                 I32(id);
                 Text(kPair);
@@ -185,7 +185,7 @@ private:
             } else {
                 U8(Record::ClassWithId);
                 I32(id);
-                I32(pairMeta);
+                I32(pairMeta_);
             }
             String(key);
             Value(value, p.path, key, p.depth);
@@ -295,6 +295,7 @@ private:
     std::unordered_map<std::string_view, int32_t> metadata_;
     int32_t nextId_ = 3;  // 1 is the root, 2 the library
     int32_t comparerId_ = 0;
+    int32_t pairMeta_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "framework/storage/Nrbf.h"
+#include "framework/storage/PersistentData.h"
 #include "fuzz/storage/SaveFileTarget.h"
 
 namespace fs = std::filesystem;
