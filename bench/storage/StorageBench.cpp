@@ -33,8 +33,12 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -44,15 +48,33 @@ PersistentData MixedStore() {
     for (int i = 0; i < 2000; ++i) {
         const std::string key = "item_" + std::to_string(i) + "_value";
         switch (i % 10) {
-            case 0: p.Set(key, i); break;
-            case 1: p.Set(key, int64_t{20000} + i); break;
-            case 2: p.Set(key, i % 3 == 0); break;
-            case 3: p.Set(key, 0.5f * static_cast<float>(i)); break;
-            case 4: p.Set(key, 1.7e9 + i); break;
-            case 5: p.Set(key, "skin_" + std::to_string(i)); break;
-            case 6: p.Set(key, ShortDouble(1e6 * i + 0.5)); break;
-            case 7: p.Set(key, SVector3(1.0f * i, 2, 3)); break;
-            case 8: p.Set(key, static_cast<Kestrune::Testing::Season>(i % 4)); break;
+            case 0:
+                p.Set(key, i);
+                break;
+            case 1:
+                p.Set(key, int64_t{20000} + i);
+                break;
+            case 2:
+                p.Set(key, i % 3 == 0);
+                break;
+            case 3:
+                p.Set(key, 0.5f * static_cast<float>(i));
+                break;
+            case 4:
+                p.Set(key, 1.7e9 + i);
+                break;
+            case 5:
+                p.Set(key, "skin_" + std::to_string(i));
+                break;
+            case 6:
+                p.Set(key, ShortDouble(1e6 * i + 0.5));
+                break;
+            case 7:
+                p.Set(key, SVector3(1.0f * i, 2, 3));
+                break;
+            case 8:
+                p.Set(key, static_cast<Kestrune::Testing::Season>(i % 4));
+                break;
             case 9: {
                 PersistentData child;
                 child.Set("won", i);
@@ -131,8 +153,9 @@ std::map<std::string, double> MonoTimes() {
     std::ofstream(dir + "/store.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(Bytes().data()),
                static_cast<std::streamsize>(Bytes().size()));
-    const std::string cmd = "mcs -nologo -out:" + dir + "/Kestrune.exe '" CW_PEER_SOURCE "' && mono " +
-                            dir + "/Kestrune.exe bench " + dir + "/store.dat 200";
+    const std::string cmd = "mcs -nologo -out:" + dir +
+                            "/Kestrune.exe '" CW_PEER_SOURCE "' && mono " + dir +
+                            "/Kestrune.exe bench " + dir + "/store.dat 200";
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char name[64];
         double v;

@@ -94,7 +94,11 @@ std::string FormatNumber(double value, std::string_view format) {
     return Custom(value, format);
 }
 
-std::string DoubleText(double value) { return Shortest(value); }
-std::string FloatText(float value) { return Shortest(value); }
+std::string DoubleText(double value) {
+    return Shortest(value);
+}
+std::string FloatText(float value) {
+    return Shortest(value);
+}
 
 }  // namespace Kestrune::DataTypes

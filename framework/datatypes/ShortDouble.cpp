@@ -22,10 +22,18 @@ ShortDouble ShortDouble::Clamp(ShortDouble v, ShortDouble min, ShortDouble max) 
     return v;
 }
 
-ShortDouble ShortDouble::Floor() const { return std::floor(value); }
-ShortDouble ShortDouble::Ceiling() const { return std::ceil(value); }
-ShortDouble ShortDouble::Round() const { return std::nearbyint(value); }  // default mode: even
-ShortDouble ShortDouble::Pow(double p) const { return std::pow(value, p); }
+ShortDouble ShortDouble::Floor() const {
+    return std::floor(value);
+}
+ShortDouble ShortDouble::Ceiling() const {
+    return std::ceil(value);
+}
+ShortDouble ShortDouble::Round() const {
+    return std::nearbyint(value);
+}  // default mode: even
+ShortDouble ShortDouble::Pow(double p) const {
+    return std::pow(value, p);
+}
 
 int ShortDouble::CompareTo(ShortDouble other) const {
     const double a = value, b = other.value;
@@ -47,7 +55,9 @@ size_t ShortDouble::HashCode() const {
     return std::hash<double>{}(value);
 }
 
-std::string ShortDouble::ToString() const { return FormatNumber(value, "0.#"); }
+std::string ShortDouble::ToString() const {
+    return FormatNumber(value, "0.#");
+}
 std::string ShortDouble::ToString(std::string_view format) const {
     return FormatNumber(value, format);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Kestrune::DataTypes {
@@ -35,10 +36,20 @@ public:
 
     // Mixed forms keep expressions with plain doubles unambiguous despite the two-way
     // implicit conversion.
-#define KESTRUNE_SD_OPS(R, op)                                                            \
-    friend R operator op(ShortDouble a, ShortDouble b) { return a.value op b.value; } \
-    friend R operator op(ShortDouble a, double b) { return a.value op b; }             \
-    friend R operator op(double a, ShortDouble b) { return a op b.value; }
+#define KESTRUNE_SD_OPS(R, op)                           \
+    friend R operator op(ShortDouble a, ShortDouble b) { \
+        return a.value op b.value;                       \
+    }                                                    \
+    template <class N>                                   \
+    requires std::is_arithmetic_v<N>                     \
+    friend R operator op(ShortDouble a, N b) {           \
+        return a.value op static_cast<double>(b);        \
+    }                                                    \
+    template <class N>                                   \
+    requires std::is_arithmetic_v<N>                     \
+    friend R operator op(N a, ShortDouble b) {           \
+        return static_cast<double>(a) op b.value;        \
+    }
     KESTRUNE_SD_OPS(ShortDouble, +)
     KESTRUNE_SD_OPS(ShortDouble, -)
     KESTRUNE_SD_OPS(ShortDouble, *)
@@ -49,11 +60,21 @@ public:
     KESTRUNE_SD_OPS(bool, <=)
 #undef KESTRUNE_SD_OPS
     // Equality as Equals: NaN equals NaN here (the ordering operators stay IEEE).
-    friend bool operator==(ShortDouble a, ShortDouble b) { return a.Equals(b); }
-    friend bool operator==(ShortDouble a, double b) { return a.Equals(b); }
+    friend bool operator==(ShortDouble a, ShortDouble b) {
+        return a.Equals(b);
+    }
+    template <class N>
+    requires std::is_arithmetic_v<N>
+    friend bool operator==(ShortDouble a, N b) {
+        return a.Equals(ShortDouble(static_cast<double>(b)));
+    }
 
-    static ShortDouble Max(ShortDouble a, ShortDouble b) { return a > b ? a : b; }
-    static ShortDouble Min(ShortDouble a, ShortDouble b) { return a > b ? b : a; }
+    static ShortDouble Max(ShortDouble a, ShortDouble b) {
+        return a > b ? a : b;
+    }
+    static ShortDouble Min(ShortDouble a, ShortDouble b) {
+        return a > b ? b : a;
+    }
     // The lower bound is tested first, so crossed bounds return min.
     static ShortDouble Clamp(ShortDouble v, ShortDouble min, ShortDouble max);
 
@@ -75,7 +96,9 @@ public:
     // The unit never changes the text.
     std::string ToString(const Unit& unit, std::string_view format) const;
 
-    const Unit& FindUnit() const { return FindUnit(value); }
+    const Unit& FindUnit() const {
+        return FindUnit(value);
+    }
     static const Unit& FindUnit(double value);
     // 0 selects Unit0, 1 selects Unit1, anything else Unit2.
     static void SetUnit(int table);

@@ -26,9 +26,8 @@ std::vector<Unit> BuildUnit1() {
 }
 
 std::vector<Unit> BuildUnit2() {
-    const char* names[] = {"",   "k",  "m",  "b",  "t",  "q",  "Q",  "s",
-                           "S",  "o",  "n",  "d",  "u",  "Du", "Tr", "Qu",
-                           "Qi", "Sx", "Sp", "Oc", "No", "Vi", "Ce"};
+    const char* names[] = {"",  "k",  "m",  "b",  "t",  "q",  "Q",  "s",  "S",  "o",  "n", "d",
+                           "u", "Du", "Tr", "Qu", "Qi", "Sx", "Sp", "Oc", "No", "Vi", "Ce"};
     std::vector<Unit> t;
     for (int i = 0; i < 23; ++i) t.push_back({3 * i, names[i]});
     return t;
@@ -60,8 +59,12 @@ const Unit& FindUnit1(double v) {
     return ShortDouble::Infinity();
 }
 
-const Unit& FindUnit0(double v) { return FindThousands(ShortDouble::Unit0(), v); }
-const Unit& FindUnit2(double v) { return FindThousands(ShortDouble::Unit2(), v); }
+const Unit& FindUnit0(double v) {
+    return FindThousands(ShortDouble::Unit0(), v);
+}
+const Unit& FindUnit2(double v) {
+    return FindThousands(ShortDouble::Unit2(), v);
+}
 
 ShortDouble::UnitFinder& CurrentFinder() {
     static ShortDouble::UnitFinder finder = FindUnit0;
@@ -91,7 +94,9 @@ const Unit& ShortDouble::Infinity() {
     return u;
 }
 
-const Unit& ShortDouble::FindUnit(double value) { return CurrentFinder()(value); }
+const Unit& ShortDouble::FindUnit(double value) {
+    return CurrentFinder()(value);
+}
 
 void ShortDouble::SetUnit(int table) {
     CurrentFinder() = table == 0 ? FindUnit0 : table == 1 ? FindUnit1 : FindUnit2;

@@ -85,8 +85,8 @@ double ParseDouble(const std::string& text, std::string_view to) {
     }
     if (clean.empty() || clean[0] == '+') ThrowFormat(text, to);
     double out = 0;
-    auto r = std::from_chars(clean.data(), clean.data() + clean.size(), out,
-                             std::chars_format::general);
+    auto r =
+        std::from_chars(clean.data(), clean.data() + clean.size(), out, std::chars_format::general);
     if (r.ptr != clean.data() + clean.size()) ThrowFormat(text, to);
     if (r.ec == std::errc::result_out_of_range) {
         // from_chars reports both overflow and underflow; tell them apart by the exponent.

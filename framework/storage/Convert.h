@@ -37,12 +37,18 @@ std::string KindName(const std::any& value);
 
 template <class T>
 constexpr std::string_view TargetName() {
-    if constexpr (std::is_same_v<T, DataTypes::ShortDouble>) return "ShortDouble";
-    else if constexpr (std::is_same_v<T, SVector2>) return "SVector2";
-    else if constexpr (std::is_same_v<T, SVector3>) return "SVector3";
-    else if constexpr (std::is_same_v<T, EnumValue>) return "enumeration";
-    else if constexpr (std::is_same_v<T, PersistentData>) return "PersistentData";
-    else return "the requested type";
+    if constexpr (std::is_same_v<T, DataTypes::ShortDouble>)
+        return "ShortDouble";
+    else if constexpr (std::is_same_v<T, SVector2>)
+        return "SVector2";
+    else if constexpr (std::is_same_v<T, SVector3>)
+        return "SVector3";
+    else if constexpr (std::is_same_v<T, EnumValue>)
+        return "enumeration";
+    else if constexpr (std::is_same_v<T, PersistentData>)
+        return "PersistentData";
+    else
+        return "the requested type";
 }
 
 // Puts a value into a slot as its own kind: text as std::string, 32- and 64-bit signed

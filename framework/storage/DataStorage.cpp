@@ -95,7 +95,8 @@ void DataStorage::LoadFile() {
         }
     } catch (const FileError& e) {
         // The backup could not be moved: read it where it is.
-        Engine::Log::Error(Fill("Exception deserialize {0}: {1} {2}", {path_, e.what(), e.operation()}));
+        Engine::Log::Error(
+            Fill("Exception deserialize {0}: {1} {2}", {path_, e.what(), e.operation()}));
         try {
             data_ = ReadStore(backup);
         } catch (const std::exception&) {
@@ -108,7 +109,8 @@ void DataStorage::LoadFile() {
         return;
     } catch (const NrbfError& e) {
         loadError_ = e.what();
-        Engine::Log::Error(Fill("Exception deserialize {0}: {1} {2}", {path_, e.what(), e.where()}));
+        Engine::Log::Error(
+            Fill("Exception deserialize {0}: {1} {2}", {path_, e.what(), e.where()}));
     } catch (const FileError& e) {
         loadError_ = e.what();
         Engine::Log::Error(
@@ -130,7 +132,8 @@ void DataStorage::LoadFile() {
         ops_.Rename(backup, path_);
         ops_.SyncDirectory(Directory());
     } catch (const NrbfError& e) {
-        Engine::Log::Error(Fill("Exception deserialize {0}: {1} {2}", {backup, e.what(), e.where()}));
+        Engine::Log::Error(
+            Fill("Exception deserialize {0}: {1} {2}", {backup, e.what(), e.where()}));
     } catch (const FileError& e) {
         Engine::Log::Error(
             Fill("Exception deserialize {0}: {1} {2}", {backup, e.what(), e.operation()}));

@@ -21,8 +21,8 @@ struct PersistentEnum;  // specialised by KESTRUNE_PERSISTENT_ENUM
 
 }  // namespace Kestrune::DataStorage
 
-#define KESTRUNE_PERSISTENT_ENUM(Type, FullName)                       \
-    template <>                                                        \
-    struct Kestrune::DataStorage::PersistentEnum<Type> {               \
-        static constexpr std::string_view name = FullName;             \
+#define KESTRUNE_PERSISTENT_ENUM(Type, FullName)           \
+    template <>                                            \
+    struct Kestrune::DataStorage::PersistentEnum<Type> {   \
+        static constexpr std::string_view name = FullName; \
     }

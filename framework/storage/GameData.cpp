@@ -16,6 +16,8 @@ DataStorage& GameData::Storage() {
     return *s;
 }
 
-void GameData::Clear() { Instance().reset(); }
+void GameData::Clear() {
+    Instance().reset();
+}
 
 }  // namespace Kestrune::DataStorage

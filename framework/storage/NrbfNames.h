@@ -19,7 +19,8 @@ inline constexpr std::string_view kSVector2 = "Kestrune.DataStorage.SVector2";
 inline constexpr std::string_view kSVector3 = "Kestrune.DataStorage.SVector3";
 inline constexpr std::string_view kEnumMember = "value__";
 
-#define KESTRUNE_MSCORLIB "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089"
+#define KESTRUNE_MSCORLIB \
+    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089"
 inline constexpr std::string_view kDictionary =
     "System.Collections.Generic.Dictionary`2[[System.String, " KESTRUNE_MSCORLIB
     "],[System.Object, " KESTRUNE_MSCORLIB "]]";

@@ -23,10 +23,10 @@ using DataTypes::ShortDouble;
 constexpr int kMaxRecordNesting = 2 * kMaxDepth + 16;
 
 const char* PrimitiveName(uint8_t p) {
-    static const char* names[] = {"?",      "Boolean", "Byte",     "Char",     "?",
-                                  "Decimal", "Double", "Int16",    "Int32",    "Int64",
-                                  "SByte",  "Single",  "TimeSpan", "DateTime", "UInt16",
-                                  "UInt32", "UInt64",  "Null",     "String"};
+    static const char* names[] = {"?",       "Boolean", "Byte",     "Char",     "?",
+                                  "Decimal", "Double",  "Int16",    "Int32",    "Int64",
+                                  "SByte",   "Single",  "TimeSpan", "DateTime", "UInt16",
+                                  "UInt32",  "UInt64",  "Null",     "String"};
     return p < std::size(names) ? names[p] : "?";
 }
 
@@ -267,8 +267,8 @@ private:
     }
 
     void ReadClass(Record r, size_t at, int nesting) {
-        const bool typed = r == Record::SystemClassWithMembersAndTypes ||
-                           r == Record::ClassWithMembersAndTypes;
+        const bool typed =
+            r == Record::SystemClassWithMembersAndTypes || r == Record::ClassWithMembersAndTypes;
         const bool withLibrary =
             r == Record::ClassWithMembers || r == Record::ClassWithMembersAndTypes;
         const int32_t id = I32();
@@ -556,8 +556,8 @@ private:
             if (at < 0 || at >= static_cast<int64_t>(s_.dense.size())) return UINT32_MAX;
             return s_.dense[static_cast<size_t>(at)];
         }
-        auto it = std::lower_bound(s_.index.begin(), s_.index.end(),
-                                   std::pair<int32_t, uint32_t>{id, 0});
+        auto it =
+            std::lower_bound(s_.index.begin(), s_.index.end(), std::pair<int32_t, uint32_t>{id, 0});
         if (it == s_.index.end() || it->first != id) return UINT32_MAX;
         return it->second;
     }
@@ -593,8 +593,8 @@ private:
     T PrimitiveMember(const Obj& o, std::string_view name, Primitive type) {
         const Val& v = RequireMember(o, name);
         if (v.kind != ValKind::Prim || v.primitive != static_cast<uint8_t>(type))
-            Fail(std::string(ClassName(o)) + "." + std::string(name) + " holds " +
-                     Describe(v) + ", expected " + PrimitiveName(static_cast<uint8_t>(type)),
+            Fail(std::string(ClassName(o)) + "." + std::string(name) + " holds " + Describe(v) +
+                     ", expected " + PrimitiveName(static_cast<uint8_t>(type)),
                  o.offset);
         if constexpr (std::is_same_v<T, int32_t>) return v.u.i;
         if constexpr (std::is_same_v<T, float>) return v.u.f;
@@ -633,8 +633,7 @@ private:
     }
 
     void Enter(Obj& o) {
-        if (o.state == 1)
-            Fail("reference cycle through object " + std::to_string(o.id), o.offset);
+        if (o.state == 1) Fail("reference cycle through object " + std::to_string(o.id), o.offset);
         if (o.state == 2)
             Fail("dictionary object " + std::to_string(o.id) + " is shared by two owners",
                  o.offset);
@@ -650,7 +649,8 @@ private:
         const Obj pd = s_.objs[index];
         const Val* data = MemberVal(pd, kDataMember);
         if (!data) data = MemberVal(pd, kDataMemberPlain);
-        if (!data) Fail("PersistentData has no member '" + std::string(kDataMember) + "'", pd.offset);
+        if (!data)
+            Fail("PersistentData has no member '" + std::string(kDataMember) + "'", pd.offset);
         if (data->kind == ValKind::Ref) {
             const uint32_t d = Index(data->ref);
             if (d == UINT32_MAX) Find(data->ref, pd.offset, "PersistentData.data");
@@ -697,7 +697,8 @@ private:
             const Val& value = RequireMember(pair, "value");
             if (key.kind != ValKind::Ref) Fail("a dictionary key is " + Describe(key), pair.offset);
             const Obj& keyObj = Find(key.ref, pair.offset, "a dictionary key");
-            if (keyObj.kind != ObjKind::String) Fail("a dictionary key is not a string", pair.offset);
+            if (keyObj.kind != ObjKind::String)
+                Fail("a dictionary key is not a string", pair.offset);
             auto [slot, added] = out.data.try_emplace(std::string(TakeText(keyObj)));
             if (!added) Fail("the key '" + slot->first + "' appears twice", pair.offset);
             slot->second = ConvertValue(value, pair.offset, slot->first, depth);

@@ -72,7 +72,8 @@ bool SameValue(const std::any& a, const std::any& b) {
         auto* y = std::any_cast<SVector3>(&b);
         return SameNumber(x->x, y->x) && SameNumber(x->y, y->y) && SameNumber(x->z, y->z);
     }
-    if (auto* x = std::any_cast<PersistentData>(&a)) return *x == *std::any_cast<PersistentData>(&b);
+    if (auto* x = std::any_cast<PersistentData>(&a))
+        return *x == *std::any_cast<PersistentData>(&b);
     return false;  // kinds the store cannot hold have no equality
 }
 

@@ -15,7 +15,9 @@ public:
     CrashingOps(int crashAt, bool partialWrite) : crashAt_(crashAt), partial_(partialWrite) {}
 
     bool Exists(const std::string& p) override { return Real().Exists(p); }
-    std::optional<std::vector<uint8_t>> Read(const std::string& p) override { return Real().Read(p); }
+    std::optional<std::vector<uint8_t>> Read(const std::string& p) override {
+        return Real().Read(p);
+    }
     void Write(const std::string& p, std::span<const uint8_t> bytes) override {
         if (Step()) {
             if (partial_) Real().Write(p, bytes.first(bytes.size() / 2));
@@ -40,7 +42,9 @@ public:
 private:
     // True when this operation is the one that crashes, or comes after it.
     bool Step() { return step_++ >= crashAt_; }
-    [[noreturn]] void Crash() { throw FileError("simulated crash", "step " + std::to_string(step_ - 1)); }
+    [[noreturn]] void Crash() {
+        throw FileError("simulated crash", "step " + std::to_string(step_ - 1));
+    }
     int crashAt_;
     bool partial_;
     int step_ = 0;
@@ -98,12 +102,11 @@ TEST_P(FaultInjection, TheNextLoadFindsOneCompleteVersion) {
     EXPECT_EQ(DataStorage("data.dat").Get("version", 0), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FaultInjection, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string n = info.param.interrupted;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Steps, FaultInjection, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string n = info.param.interrupted;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST(Nrbf, EveryTruncationOfARealFileIsAnError) {
 
 // One key "k" whose value record the case supplies; objects 1 (store), 3 (dictionary),
 // 4 (comparer), 5 (pairs), 6 (pair), 7 (key).
-Stream OneKey(const std::function<void(Stream&)>& value, const std::function<void(Stream&)>& tail = {}) {
+Stream OneKey(const std::function<void(Stream&)>& value,
+              const std::function<void(Stream&)>& tail = {}) {
     Stream s;
     s.Begin().Store(1, 3).Dictionary(3, 5, 4).PairArray(5, 1).Pair(6, 7, "k", true);
     value(s);
@@ -119,24 +120,59 @@ struct HostileCase {
 
 const HostileCase kHostile[] = {
     {"empty stream", [] { return Stream{}; }, "empty"},
-    {"not a stream", [] { Stream s; s.U8(7).I32(1); return s; }, "missing header record"},
+    {"not a stream",
+     [] {
+         Stream s;
+         s.U8(7).I32(1);
+         return s;
+     },
+     "missing header record"},
     {"other format version",
-     [] { Stream s; s.U8(0).I32(1).I32(-1).I32(2).I32(0); return s.End(); },
+     [] {
+         Stream s;
+         s.U8(0).I32(1).I32(-1).I32(2).I32(0);
+         return s.End();
+     },
      "unsupported format version 2.0"},
-    {"unknown record type", [] { Stream s; s.Begin().U8(0x55); return s; }, "record type 85"},
+    {"unknown record type",
+     [] {
+         Stream s;
+         s.Begin().U8(0x55);
+         return s;
+     },
+     "record type 85"},
     {"string longer than the stream",
-     [] { Stream s; s.Begin().U8(6).I32(9).U8(0xff).U8(0xff).U8(0xff).U8(0xff).U8(0x07); return s; },
+     [] {
+         Stream s;
+         s.Begin().U8(6).I32(9).U8(0xff).U8(0xff).U8(0xff).U8(0xff).U8(0x07);
+         return s;
+     },
      "exceeds"},
     {"array longer than the stream",
-     [] { Stream s; s.Begin().PairArray(5, 0x7fffffff); return s; }, "exceeds"},
+     [] {
+         Stream s;
+         s.Begin().PairArray(5, 0x7fffffff);
+         return s;
+     },
+     "exceeds"},
     {"primitive array longer than the stream",
-     [] { Stream s; s.Begin().U8(15).I32(5).I32(0x10000000).U8(6); return s; }, "exceeds"},
+     [] {
+         Stream s;
+         s.Begin().U8(15).I32(5).I32(0x10000000).U8(6);
+         return s;
+     },
+     "exceeds"},
     {"member count beyond the stream",
-     [] { Stream s; s.Begin().U8(2).I32(5).Str("X").I32(0x7ffffff0); return s; }, "exceeds"},
+     [] {
+         Stream s;
+         s.Begin().U8(2).I32(5).Str("X").I32(0x7ffffff0);
+         return s;
+     },
+     "exceeds"},
     {"reference to a missing object", [] { return OneKey([](Stream& s) { s.Ref(99); }); },
      "object 99, which the stream does not contain"},
-    {"object id used twice",
-     [] { return OneKey([](Stream& s) { s.U8(6).I32(7).Str("again"); }); }, "id 7 is defined twice"},
+    {"object id used twice", [] { return OneKey([](Stream& s) { s.U8(6).I32(7).Str("again"); }); },
+     "id 7 is defined twice"},
     {"store that contains itself", [] { return OneKey([](Stream& s) { s.Ref(1); }); },
      "reference cycle"},
     {"dictionary shared by two stores",
@@ -185,8 +221,8 @@ const HostileCase kHostile[] = {
      "library 77"},
     {"metadata of an undefined class",
      [] { return OneKey([](Stream& s) { s.U8(1).I32(10).I32(55); }); }, "metadata of object 55"},
-    {"a run of nulls as a member value",
-     [] { return OneKey([](Stream& s) { s.U8(13).U8(3); }); }, "outside an array"},
+    {"a run of nulls as a member value", [] { return OneKey([](Stream& s) { s.U8(13).U8(3); }); },
+     "outside an array"},
     {"null run past its array",
      [] {
          Stream s;
@@ -225,19 +261,17 @@ TEST_P(NrbfHostile, GivesAClearError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NrbfHostile, ::testing::ValuesIn(kHostile),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, NrbfHostile, ::testing::ValuesIn(kHostile), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
 
 TEST(Nrbf, TheHandBuiltStreamsAreValidWhereTheyAreNotBroken) {
     // Guards the hostile cases: without their one fault, the same pieces read fine.
-    auto one = Nrbf::Deserialize(OneKey([](Stream& s) { s.Ref(10); },
-                                        [](Stream& s) { s.ShortDouble(10, 2.5); })
-                                     .b);
+    auto one = Nrbf::Deserialize(
+        OneKey([](Stream& s) { s.Ref(10); }, [](Stream& s) { s.ShortDouble(10, 2.5); }).b);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->Get<ShortDouble>("k", 0).value, 2.5);
     auto deep = Nrbf::Deserialize(Chain(Nrbf::kMaxDepth - 1).b);

@@ -52,7 +52,14 @@ struct Stream {
     Stream& Store(int32_t id, int32_t dict, bool first = true, int32_t meta = 1) {
         using namespace Kestrune::DataStorage::Nrbf;
         if (first) {
-            U8(5).I32(id).Str(kPersistentData).I32(1).Str(kDataMember).U8(3).Str(kDictionary).I32(2);
+            U8(5)
+                .I32(id)
+                .Str(kPersistentData)
+                .I32(1)
+                .Str(kDataMember)
+                .U8(3)
+                .Str(kDictionary)
+                .I32(2);
         } else {
             U8(1).I32(id).I32(meta);
         }

@@ -41,13 +41,20 @@ void List(const PersistentData& p, const std::string& prefix, std::string& out) 
     for (const auto& [key, v] : p.data) {
         const std::string path = prefix + Hex(key);
         std::string line;
-        if (!v.has_value()) line = "null\t";
-        else if (auto* x = std::any_cast<bool>(&v)) line = std::string("bool\t") + (*x ? "1" : "0");
-        else if (auto* x = std::any_cast<int32_t>(&v)) line = "int32\t" + std::to_string(*x);
-        else if (auto* x = std::any_cast<int64_t>(&v)) line = "int64\t" + std::to_string(*x);
-        else if (auto* x = std::any_cast<float>(&v)) line = "float\t" + Bits(*x);
-        else if (auto* x = std::any_cast<double>(&v)) line = "double\t" + Bits(*x);
-        else if (auto* x = std::any_cast<std::string>(&v)) line = "string\t" + Hex(*x);
+        if (!v.has_value())
+            line = "null\t";
+        else if (auto* x = std::any_cast<bool>(&v))
+            line = std::string("bool\t") + (*x ? "1" : "0");
+        else if (auto* x = std::any_cast<int32_t>(&v))
+            line = "int32\t" + std::to_string(*x);
+        else if (auto* x = std::any_cast<int64_t>(&v))
+            line = "int64\t" + std::to_string(*x);
+        else if (auto* x = std::any_cast<float>(&v))
+            line = "float\t" + Bits(*x);
+        else if (auto* x = std::any_cast<double>(&v))
+            line = "double\t" + Bits(*x);
+        else if (auto* x = std::any_cast<std::string>(&v))
+            line = "string\t" + Hex(*x);
         else if (auto* x = std::any_cast<EnumValue>(&v))
             line = "enum " + x->typeName + "\t" + std::to_string(x->value);
         else if (auto* x = std::any_cast<Kestrune::DataTypes::ShortDouble>(&v))
@@ -59,7 +66,8 @@ void List(const PersistentData& p, const std::string& prefix, std::string& out) 
         else if (auto* x = std::any_cast<PersistentData>(&v)) {
             line = "dict\t" + std::to_string(x->Count());
             List(*x, path + "/", out);
-        } else line = "unknown " + KindName(v) + "\t";
+        } else
+            line = "unknown " + KindName(v) + "\t";
         out += path + "\t" + line + "\n";
     }
 }

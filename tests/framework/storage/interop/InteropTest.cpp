@@ -101,7 +101,10 @@ TEST_F(InteropTest, WeReadEveryKindThePlatformWrites) {
     EXPECT_EQ(store->Get<int32_t>("l_day", 0), 20442);
     EXPECT_EQ(store->Get<Season>("e_summer", Season::Spring), Season::Summer);
     EXPECT_TRUE(std::isnan(store->Get<ShortDouble>("sd_nan", 0).value));
-    EXPECT_EQ(store->Get<PersistentData>("child", {}).Get<PersistentData>("nested", {}).Get<std::string>("deep", ""), "加入!");
+    EXPECT_EQ(store->Get<PersistentData>("child", {})
+                  .Get<PersistentData>("nested", {})
+                  .Get<std::string>("deep", ""),
+              "加入!");
     // And what we write from it reads back identically on the platform's side.
     WriteBytes(File("again.dat"), Nrbf::Serialize(*store));
     const PeerResult again = RunPeer("dump '" + File("again.dat") + "'");

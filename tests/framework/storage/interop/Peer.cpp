@@ -25,8 +25,10 @@ struct Peer {
         const PeerResult r = RunCommand("mcs -nologo -out:" + dir + "/Kestrune.exe '" +
                                         std::string(CW_PEER_SOURCE) + "' 2>&1");
         if (r.exitCode != 0)
-            error = "compiling the .NET peer with mcs failed (is mono-complete installed? "
-                    "scripts/setup installs it): " + r.out;
+            error =
+                "compiling the .NET peer with mcs failed (is mono-complete installed? "
+                "scripts/setup installs it): " +
+                r.out;
     }
     ~Peer() {
         std::error_code ec;
@@ -53,8 +55,12 @@ PeerResult RunCommand(const std::string& command) {
     return r;
 }
 
-const std::string& PeerDirectory() { return Instance().dir; }
-const std::string& PeerBuildError() { return Instance().error; }
+const std::string& PeerDirectory() {
+    return Instance().dir;
+}
+const std::string& PeerBuildError() {
+    return Instance().error;
+}
 
 PeerResult RunPeer(const std::string& arguments) {
     return RunCommand("mono '" + Instance().dir + "/Kestrune.exe' " + arguments);
