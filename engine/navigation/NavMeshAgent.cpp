@@ -81,7 +81,13 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         ResetPath();
         return false;
     }
-    crowd->requestMoveTarget(crowdIndex_, ref, nearest);
+    // The same goal again (a chase re-issued every frame) keeps the path being followed.
+    const dtCrowdAgent* ag = crowd->getAgent(crowdIndex_);
+    bool same = ag->targetRef == ref && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+                ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY &&
+                glm::distance(FromDt(ag->targetPos), FromDt(nearest)) < 1e-3f;
+    if (!same) crowd->requestMoveTarget(crowdIndex_, ref, nearest);
     holding_ = false;
     return true;
 }

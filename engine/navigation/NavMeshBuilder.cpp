@@ -82,7 +82,9 @@ bool Sane(NavMeshBuildSettings& s) {
 
 // Builds the height-field layers of one tile and hands them to the tile cache.
 int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx, int tz,
-                  const std::vector<float>& verts, const std::vector<int>& tris) {
+                  const std::vector<float>& verts, const std::vector<int>& tris,
+                  const std::vector<unsigned char>& canWalk,
+                  const std::vector<NavMeshGeometry::Solid>& solids) {
     rcContext ctx(false);
     rcConfig cfg = base;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -96,6 +98,7 @@ int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx
 
     // Only the triangles whose footprint reaches this tile.
     std::vector<int> local;
+    std::vector<unsigned char> localWalk;
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
         float mnx = 1e30f, mxx = -1e30f, mnz = 1e30f, mxz = -1e30f;
         for (int k = 0; k < 3; ++k) {
@@ -106,6 +109,7 @@ int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx
         if (mxx < cfg.bmin[0] || mnx > cfg.bmax[0] || mxz < cfg.bmin[2] || mnz > cfg.bmax[2])
             continue;
         local.insert(local.end(), {tris[t], tris[t + 1], tris[t + 2]});
+        localWalk.push_back(canWalk[t / 3]);
     }
     if (local.empty()) return 0;
     const int nverts = static_cast<int>(verts.size() / 3);
@@ -127,6 +131,9 @@ int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, local.data(), ntris,
                             areas.data());
+    // Blocking triangles stay solid in the voxels but are never walked on.
+    for (int i = 0; i < ntris; ++i)
+        if (!localWalk[static_cast<size_t>(i)]) areas[static_cast<size_t>(i)] = RC_NULL_AREA;
     if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, local.data(), areas.data(), ntris,
                               *o.solid, cfg.walkableClimb))
         return -1;
@@ -135,6 +142,18 @@ int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *o.solid);
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *o.solid, *o.chf))
         return -1;
+    // Floors closed inside a box are not ground: clear them, but not the box's top.
+    for (auto& solid : solids) {
+        float poly[12];
+        for (int k = 0; k < 4; ++k) {
+            poly[k * 3] = solid.footprint[k].x;
+            poly[k * 3 + 1] = solid.minY;
+            poly[k * 3 + 2] = solid.footprint[k].y;
+        }
+        float low = solid.minY - static_cast<float>(cfg.walkableClimb) * cfg.ch - cfg.ch;
+        float high = solid.maxY - 2.f * cfg.ch;
+        if (high > low) rcMarkConvexPolyArea(&ctx, poly, 4, low, high, RC_NULL_AREA, *o.chf);
+    }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *o.chf)) return -1;
     if (!rcBuildHeightfieldLayers(&ctx, *o.chf, cfg.borderSize, cfg.walkableHeight, *o.layers))
         return -1;
@@ -183,6 +202,7 @@ bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& 
     // Finite triangles only; a bad vertex drops its triangle, not the bake.
     std::vector<float> verts;
     std::vector<int> tris;
+    std::vector<unsigned char> canWalk;
     verts.reserve(geometry.vertices.size() * 3);
     for (auto& v : geometry.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
     size_t dropped = 0;
@@ -199,6 +219,8 @@ bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& 
             continue;
         }
         for (int k = 0; k < 3; ++k) tris.push_back(static_cast<int>(geometry.indices[i + k]));
+        size_t t = i / 3;
+        canWalk.push_back(t >= geometry.walkable.size() || geometry.walkable[t]);
     }
     if (dropped)
         Log::Warning("Navigation mesh bake skipped " + std::to_string(dropped) +
@@ -287,7 +309,7 @@ bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& 
 
     for (int tz = 0; tz < grid.tilesZ; ++tz)
         for (int tx = 0; tx < grid.tilesX; ++tx)
-            if (RasterizeTile(d, cfg, grid, tx, tz, verts, tris) < 0) {
+            if (RasterizeTile(d, cfg, grid, tx, tz, verts, tris, canWalk, geometry.solids) < 0) {
                 Log::Error("Navigation mesh bake failed at tile " + std::to_string(tx) + "," +
                            std::to_string(tz));
                 d.Free();

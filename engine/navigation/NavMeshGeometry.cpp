@@ -9,18 +9,21 @@
 
 namespace Engine {
 
-void NavMeshGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c) {
+void NavMeshGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c,
+                                  bool canWalk) {
     auto base = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), {a, b, c});
+    walkable.resize(TriangleCount(), true);
     indices.insert(indices.end(), {base, base + 1, base + 2});
+    walkable.push_back(canWalk);
 }
 
-void NavMeshGeometry::AddQuad(const Vector3& min, const Vector3& max) {
+void NavMeshGeometry::AddQuad(const Vector3& min, const Vector3& max, bool canWalk) {
     // Counter-clockwise seen from above, so the face points up.
     Vector3 a{min.x, min.y, min.z}, b{min.x, min.y, max.z}, c{max.x, min.y, max.z},
         d{max.x, min.y, min.z};
-    AddTriangle(a, b, c);
-    AddTriangle(a, c, d);
+    AddTriangle(a, b, c, canWalk);
+    AddTriangle(a, c, d, canWalk);
 }
 
 namespace {
@@ -32,15 +35,35 @@ const std::vector<uint32_t> kCubeFaces = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0,
                                           3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
 }  // namespace
 
-void NavMeshGeometry::AddBox(const Vector3& center, const Vector3& size, float yawDegrees) {
+void NavMeshGeometry::AddBox(const Vector3& center, const Vector3& size, float yawDegrees,
+                             bool canWalk) {
     Matrix4 m = glm::translate(Matrix4(1.f), center) *
                 glm::mat4_cast(AngleAxis(yawDegrees, Vec3::Up)) * glm::scale(Matrix4(1.f), size);
-    AddTransformed(m, kCube, kCubeFaces);
+    AddCube(m, canWalk);
+}
+
+void NavMeshGeometry::AddCube(const Matrix4& m, bool canWalk) {
+    AddTransformed(m, kCube, kCubeFaces, canWalk);
+    Solid s;
+    s.minY = 1e30f;
+    s.maxY = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p(m * Vector4(kCube[static_cast<size_t>(i)], 1.f));
+        s.minY = std::min(s.minY, p.y);
+        s.maxY = std::max(s.maxY, p.y);
+    }
+    const int ring[4] = {0, 1, 5, 4};
+    for (int k = 0; k < 4; ++k) {
+        Vector3 p(m * Vector4(kCube[static_cast<size_t>(ring[k])], 1.f));
+        s.footprint[k] = {p.x, p.z};
+    }
+    solids.push_back(s);
 }
 
 void NavMeshGeometry::AddTransformed(const Matrix4& toWorld, const std::vector<Vector3>& local,
-                                     const std::vector<uint32_t>& idx) {
+                                     const std::vector<uint32_t>& idx, bool canWalk) {
     auto base = static_cast<uint32_t>(vertices.size());
+    walkable.resize(TriangleCount(), true);
     for (auto& v : local) vertices.push_back(Vector3(toWorld * Vector4(v, 1.f)));
     // A mirrored transform turns faces inside out; keep them facing the same way.
     bool flip = glm::determinant(glm::mat3(toWorld)) < 0.f;
@@ -50,6 +73,7 @@ void NavMeshGeometry::AddTransformed(const Matrix4& toWorld, const std::vector<V
         indices.push_back(base + idx[i]);
         indices.push_back(base + (flip ? idx[i + 2] : idx[i + 1]));
         indices.push_back(base + (flip ? idx[i + 1] : idx[i + 2]));
+        walkable.push_back(canWalk);
     }
 }
 
@@ -59,14 +83,15 @@ void Collect(const SceneObject& o, LayerMask mask, NavMeshGeometry& out) {
     const bool carved = o.GetComponent<NavMeshObstacle>() != nullptr;
     const Rigidbody* rb = o.GetComponent<Rigidbody>();
     const bool moving = rb && !rb->IsKinematic();
-    if (!carved && !moving && mask.Contains(o.Layer())) {
+    if (!carved && !moving) {
+        const bool canWalk = mask.Contains(o.Layer());
         for (Collider* c : o.GetComponents<Collider>()) {
             if (!c->IsActiveAndEnabled() || c->IsTrigger()) continue;
             Matrix4 m = o.LocalToWorld() * glm::translate(Matrix4(1.f), c->Center());
             if (auto* box = dynamic_cast<BoxCollider*>(c))
-                out.AddTransformed(m * glm::scale(Matrix4(1.f), box->Size()), kCube, kCubeFaces);
+                out.AddCube(m * glm::scale(Matrix4(1.f), box->Size()), canWalk);
             else if (auto* mesh = dynamic_cast<MeshCollider*>(c))
-                out.AddTransformed(m, mesh->Vertices(), mesh->Indices());
+                out.AddTransformed(m, mesh->Vertices(), mesh->Indices(), canWalk);
         }
     }
     for (auto& child : o.Children()) Collect(*child, mask, out);

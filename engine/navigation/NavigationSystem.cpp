@@ -161,8 +161,11 @@ void NavigationSystem::UpdateObstacles() {
         SceneObject& obj = o->Owner();
         Vector3 at = obj.TransformPoint(o->center_);
         float yaw = obj.EulerAnglesWorld().y;
-        bool moved = o->carvedId_ && (glm::distance(at, o->carvedAt_) > o->moveThreshold_ ||
-                                      std::abs(yaw - o->carvedYaw_) > 1.f);
+        // A failed placement (a bad pose) is retried once the pose changes.
+        bool moved = (o->carvedId_ || (o->carving_ && at != o->carvedAt_)) &&
+                     (!(glm::distance(at, o->carvedAt_) <= o->moveThreshold_) ||
+                      std::abs(yaw - o->carvedYaw_) > 1.f);
+        if (!std::isfinite(at.x + at.y + at.z + yaw) && !o->dirty_) continue;
         if (!o->dirty_ && !moved) continue;
         mesh_.RemoveObstacle(o->carvedId_);
         o->carvedId_ = 0;

@@ -30,7 +30,7 @@ public:
     bool Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings = {});
     // Bakes from the scene's solid static colliders (see CollectSceneGeometry).
     bool BakeScene(const Scene& scene, const NavMeshBuildSettings& settings = {},
-                   LayerMask mask = LayerMask::Everything());
+                   LayerMask walkableMask = LayerMask::Everything());
     NavMesh& Mesh() { return mesh_; }
     const NavMesh& Mesh() const { return mesh_; }
 

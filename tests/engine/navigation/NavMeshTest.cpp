@@ -150,3 +150,27 @@ TEST(NavMeshBakeTest, AgentSizeDecidesWhereTheMeshReaches) {
         EXPECT_EQ(path.status, c.status);
     }
 }
+
+TEST(NavMeshBakeTest, BlockingGeometryKeepsTheMeshAwayWithoutBeingWalkedOn) {
+    // A thick crate in the middle of a room: walkable on top only if it is walkable geometry.
+    struct Case {
+        bool crateWalkable;
+        bool topOnMesh;
+    };
+    const Case cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crateWalkable);
+        NavMeshGeometry g;
+        g.AddQuad({-10, 0, -10}, {10, 0, 10});
+        g.AddBox({0, 1.5f, 0}, {4, 3, 4}, 0.f, c.crateWalkable);
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Bake(g, TestSettings()));
+        NavMeshHit hit;
+        EXPECT_EQ(mesh.SamplePosition({0, 3, 0}, hit, 0.5f), c.topOnMesh);
+        EXPECT_FALSE(mesh.SamplePosition({0, 0, 0}, hit, 1.f));  // no floor inside the crate
+        NavMeshPath path;
+        ASSERT_TRUE(mesh.CalculatePath({-6, 0, 0}, {6, 0, 0}, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+        EXPECT_GT(path.Length(), 12.2f);  // around the crate, not through it
+    }
+}
