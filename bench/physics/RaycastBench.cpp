@@ -33,7 +33,8 @@ std::vector<BoxSpec> Boxes() {
     std::uniform_real_distribution<float> pos(-50.f, 50.f), size(0.5f, 4.f);
     std::vector<BoxSpec> out;
     for (int i = 0; i < kBoxes; ++i)
-        out.push_back({{pos(rng), size(rng) * 0.5f, pos(rng)}, {size(rng), size(rng), size(rng)}, i % 3});
+        out.push_back(
+            {{pos(rng), size(rng) * 0.5f, pos(rng)}, {size(rng), size(rng), size(rng)}, i % 3});
     return out;
 }
 
@@ -63,8 +64,8 @@ struct DirectWorld {
                 btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)));
             btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, shapes.back().get());
             bodies.push_back(std::make_unique<btRigidBody>(info));
-            bodies.back()->setWorldTransform(
-                btTransform(btQuaternion::getIdentity(), btVector3(b.center.x, b.center.y, b.center.z)));
+            bodies.back()->setWorldTransform(btTransform(
+                btQuaternion::getIdentity(), btVector3(b.center.x, b.center.y, b.center.z)));
             world.addRigidBody(bodies.back().get(), 1 << b.layer, -1);
         }
         world.updateAabbs();
@@ -102,7 +103,8 @@ struct OurWorld {
         PhysicsWorld& w = PhysicsWorld::Instance();
         RaycastHit hit;
         for (auto& r : rays)
-            hits += w.Raycast(r.origin, r.dir, &hit, kRayLength, mask, QueryTriggerInteraction::Ignore);
+            hits +=
+                w.Raycast(r.origin, r.dir, &hit, kRayLength, mask, QueryTriggerInteraction::Ignore);
         return hits;
     }
 };
@@ -123,7 +125,8 @@ void BM_Raycast10kOursVsBullet(benchmark::State& state) {
     // A grazing ray may fall either way after our direction normalisation.
     if (std::abs(hitsOurs - hitsDirect) > kRays / 1000) {
         state.SkipWithError(("the two worlds disagree on the hits: " + std::to_string(hitsOurs) +
-                             " and " + std::to_string(hitsDirect)).c_str());
+                             " and " + std::to_string(hitsDirect))
+                                .c_str());
         return;
     }
     state.counters["hits"] = hitsOurs;
@@ -152,8 +155,8 @@ void BM_SphereCast(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         auto& r = rays[i++ % rays.size()];
-        benchmark::DoNotOptimize(PhysicsWorld::Instance().SphereCast(
-            r.origin, 0.5f, r.dir, &hit, 4.f, LayerMask::Everything()));
+        benchmark::DoNotOptimize(PhysicsWorld::Instance().SphereCast(r.origin, 0.5f, r.dir, &hit,
+                                                                     4.f, LayerMask::Everything()));
     }
 }
 BENCHMARK(BM_SphereCast);

@@ -11,7 +11,9 @@ namespace Engine {
 namespace {
 constexpr int kMaxPathPolys = 512;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Nearest polygon to `p` inside a box of `half`; the point is written to `out`.
 dtPolyRef Nearest(const NavMeshData& d, const Vector3& p, const Vector3& half, Vector3& out) {
@@ -38,10 +40,18 @@ float NavMeshPath::Length() const {
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 
-bool NavMesh::IsBuilt() const { return data_ && data_->query; }
-int NavMesh::PolygonCount() const { return data_ ? data_->polygons : 0; }
-dtNavMesh* NavMesh::DetourMesh() const { return IsBuilt() ? data_->mesh : nullptr; }
-dtNavMeshQuery* NavMesh::DetourQuery() const { return IsBuilt() ? data_->query : nullptr; }
+bool NavMesh::IsBuilt() const {
+    return data_ && data_->query;
+}
+int NavMesh::PolygonCount() const {
+    return data_ ? data_->polygons : 0;
+}
+dtNavMesh* NavMesh::DetourMesh() const {
+    return IsBuilt() ? data_->mesh : nullptr;
+}
+dtNavMeshQuery* NavMesh::DetourQuery() const {
+    return IsBuilt() ? data_->query : nullptr;
+}
 
 const NavMeshBuildSettings& NavMesh::Settings() const {
     static const NavMeshBuildSettings defaults;
@@ -95,7 +105,8 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
     d.query->findStraightPath(&a.x, &end.x, polys, npolys, straight, nullptr, nullptr, &ncorners,
                               kMaxPathPolys);
     for (int i = 0; i < ncorners; ++i) path.corners.push_back(FromDt(&straight[i * 3]));
-    path.status = polys[npolys - 1] == sb ? NavMeshPathStatus::Complete : NavMeshPathStatus::Partial;
+    path.status =
+        polys[npolys - 1] == sb ? NavMeshPathStatus::Complete : NavMeshPathStatus::Partial;
     return !path.corners.empty();
 }
 

@@ -32,7 +32,9 @@ float Checked(float v, float fallback, const char* what, const SceneObject& o) {
 }
 }  // namespace
 
-void NavMeshAgent::SetSpeed(float s) { speed_ = Checked(s, speed_, "speed", Owner()); }
+void NavMeshAgent::SetSpeed(float s) {
+    speed_ = Checked(s, speed_, "speed", Owner());
+}
 void NavMeshAgent::SetAcceleration(float a) {
     acceleration_ = Checked(a, acceleration_, "acceleration", Owner());
 }
@@ -51,8 +53,12 @@ void NavMeshAgent::SetHeight(float h) {
     if (v > 0.f) height_ = v;
 }
 
-void NavMeshAgent::OnEnable() { NavigationSystem::Instance().Register(*this); }
-void NavMeshAgent::OnDisable() { NavigationSystem::Instance().Unregister(*this); }
+void NavMeshAgent::OnEnable() {
+    NavigationSystem::Instance().Register(*this);
+}
+void NavMeshAgent::OnDisable() {
+    NavigationSystem::Instance().Unregister(*this);
+}
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     NavigationSystem& nav = NavigationSystem::Instance();
@@ -72,8 +78,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     dtNavMeshQuery* q = nav.Mesh().DetourQuery();
     dtPolyRef ref = 0;
     float nearest[3];
-    q->findNearestPoly(&target.x, crowd->getQueryHalfExtents(), crowd->getFilter(0), &ref,
-                       nearest);
+    q->findNearestPoly(&target.x, crowd->getQueryHalfExtents(), crowd->getFilter(0), &ref, nearest);
     if (!ref) {
         Log::Warning("NavMeshAgent on '" + name + "': destination " + Text(target) +
                          " is off the navigation mesh; it stands still without a path",

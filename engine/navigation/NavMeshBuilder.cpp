@@ -71,8 +71,9 @@ bool Sane(NavMeshBuildSettings& s) {
     if (!positive(s.agentRadius) || !positive(s.agentHeight) || !positive(s.cellSize) ||
         !positive(s.cellHeight) || !std::isfinite(s.agentMaxClimb) || s.agentMaxClimb < 0.f ||
         !std::isfinite(s.agentMaxSlope) || s.tileSize < 8) {
-        Log::Error("Navigation mesh settings are not usable (radius, height, cell sizes must be "
-                   "positive, tile size at least 8); nothing was baked");
+        Log::Error(
+            "Navigation mesh settings are not usable (radius, height, cell sizes must be "
+            "positive, tile size at least 8); nothing was baked");
         return false;
     }
     s.agentMaxSlope = std::clamp(s.agentMaxSlope, 0.f, 89.f);
@@ -210,9 +211,8 @@ bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& 
         bool ok = true;
         for (int k = 0; k < 3; ++k) {
             uint32_t idx = geometry.indices[i + k];
-            ok = ok && idx < geometry.vertices.size() &&
-                 std::isfinite(geometry.vertices[idx].x) && std::isfinite(geometry.vertices[idx].y) &&
-                 std::isfinite(geometry.vertices[idx].z);
+            ok = ok && idx < geometry.vertices.size() && std::isfinite(geometry.vertices[idx].x) &&
+                 std::isfinite(geometry.vertices[idx].y) && std::isfinite(geometry.vertices[idx].z);
         }
         if (!ok) {
             ++dropped;
@@ -245,8 +245,9 @@ bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& 
     grid.tilesX = (gw + s.tileSize - 1) / s.tileSize;
     grid.tilesZ = (gh + s.tileSize - 1) / s.tileSize;
     if (static_cast<long>(grid.tilesX) * grid.tilesZ > 16384) {
-        Log::Error("Navigation mesh bake: the area needs more than 16384 tiles; raise the cell or "
-                   "tile size");
+        Log::Error(
+            "Navigation mesh bake: the area needs more than 16384 tiles; raise the cell or "
+            "tile size");
         d.Free();
         return false;
     }
@@ -284,16 +285,15 @@ bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& 
     tcp.maxTiles = grid.tilesX * grid.tilesZ * kLayersPerTile;
     tcp.maxObstacles = std::max(1, s.maxObstacles);
     d.cache = dtAllocTileCache();
-    if (!d.cache ||
-        dtStatusFailed(d.cache->init(&tcp, &d.alloc, &d.compressor, &d.meshProcess))) {
+    if (!d.cache || dtStatusFailed(d.cache->init(&tcp, &d.alloc, &d.compressor, &d.meshProcess))) {
         Log::Error("Navigation mesh bake: the tile cache could not be set up");
         d.Free();
         return false;
     }
 
     // 32-bit polygon references: tile bits and polygon bits share 22 bits.
-    int tileBits = std::min(
-        static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tcp.maxTiles)))), 14);
+    int tileBits =
+        std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tcp.maxTiles)))), 14);
     dtNavMeshParams np{};
     std::memcpy(np.orig, grid.bmin, sizeof(np.orig));
     np.tileWidth = static_cast<float>(cfg.tileSize) * cfg.cs;

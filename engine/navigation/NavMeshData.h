@@ -46,6 +46,8 @@ struct NavMeshData {
     void CountPolygons();
 };
 
-inline Vector3 FromDt(const float* p) { return {p[0], p[1], p[2]}; }
+inline Vector3 FromDt(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 }  // namespace Engine

@@ -4,10 +4,16 @@
 
 namespace Engine {
 
-void NavMeshObstacle::OnEnable() { NavigationSystem::Instance().Register(*this); }
-void NavMeshObstacle::OnDisable() { NavigationSystem::Instance().Unregister(*this); }
+void NavMeshObstacle::OnEnable() {
+    NavigationSystem::Instance().Register(*this);
+}
+void NavMeshObstacle::OnDisable() {
+    NavigationSystem::Instance().Unregister(*this);
+}
 
-void NavMeshObstacle::Changed() { dirty_ = true; }
+void NavMeshObstacle::Changed() {
+    dirty_ = true;
+}
 
 void NavMeshObstacle::SetCenter(const Vector3& c) {
     center_ = c;

@@ -1,5 +1,4 @@
 #include "NavFixture.h"
-
 #include "engine/log/Log.h"
 
 using namespace NavTest;
