@@ -427,7 +427,8 @@ struct GraphicsAccess {
         for (size_t i = 0; i < im.items.size();) {
             const DrawItem& it = im.items[i];
             size_t j = i + 1;
-            bool batchable = !it.renderer->HasPropertyBlock() && !it.mesh->Dynamic();
+            bool batchable =
+                g.instancing_ && !it.renderer->HasPropertyBlock() && !it.mesh->Dynamic();
             if (batchable) {
                 while (j < im.items.size()) {
                     const DrawItem& n = im.items[j];
