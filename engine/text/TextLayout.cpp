@@ -23,6 +23,7 @@ struct Item {
     float size = 0.f;  // nominal size before auto-size scaling
     bool bold = false;
     Color color;
+    bool tagged = false;
     int sprite = -1;
     int charIndex = 0;
     bool breakAfter = false;  // a line may end after this item
@@ -73,6 +74,7 @@ void BuildItems(const std::vector<StyledChar>& chars, const TextSettings& s,
         base.size = sizeOf(c);
         base.bold = c.bold || s.bold;
         base.color = colorOf(c);
+        base.tagged = c.hasColor;
         base.charIndex = static_cast<int>(i);
         if (c.sprite >= 0) {
             base.kind = Kind::Sprite;
@@ -307,6 +309,7 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
             if (!dropped) {
                 GlyphQuad q;
                 q.color = it.color;
+                q.tagged = it.tagged;
                 q.source = ci;
                 if (it.kind == Kind::Sprite) {
                     q.sprite = it.sprite;

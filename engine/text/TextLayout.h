@@ -43,7 +43,8 @@ struct GlyphQuad {
     Rect rect;                // canvas units inside the text rectangle
     int page = 0;             // atlas page; unused for sprites
     int ax = 0, ay = 0, aw = 0, ah = 0;  // atlas pixels
-    Color color;
+    Color color;              // the tag's colour, else the settings' colour
+    bool tagged = false;      // coloured by a <color> tag
     int sprite = -1;          // inline sprite index, or -1 for a glyph
     int source = 0;           // index of the character (tags removed) it draws
     bool placeholder = false;
