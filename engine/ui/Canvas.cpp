@@ -6,7 +6,7 @@
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/LayoutController.h"
+#include "engine/ui/CanvasElement.h"
 #include "engine/ui/Screen.h"
 
 namespace Engine::UI {
@@ -186,7 +186,7 @@ void Canvas::Walk(SceneObject& o, float alpha, const Engine::Rect* clip, bool to
     Graphic* graphic = nullptr;
     for (auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
-        if (auto* lc = dynamic_cast<ILayoutController*>(c.get())) lc->CheckLayout();
+        if (auto* ce = dynamic_cast<ICanvasElement*>(c.get())) ce->CanvasUpdate();
         if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
             alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->alpha;
         if (!graphic) graphic = dynamic_cast<Graphic*>(c.get());
