@@ -133,23 +133,29 @@ void Canvas::DriveRoot() {
 
 void Canvas::Update() {
     DriveRoot();
-    uint64_t sig = AtlasSignature();
-    bool atlasMoved = sig != atlasSignature_;
-    atlasSignature_ = sig;
-    if (atlasMoved) {
-        std::vector<Label*> labels;
-        Owner().GetComponentsInChildren<Label>(labels);
-        for (Label* l : labels) l->SetAllDirty();
-    }
     rootInverse_ = glm::inverse(RootCanvas().Owner().LocalToWorld());
-    graphics_.clear();
-    ids_.clear();
-    clips_.clear();
-    changed_ = false;
-    // Group alpha from above this canvas (a popup's own group may sit on its canvas).
-    float alpha = 1.f;
-    if (SceneObject* p = Owner().Parent()) alpha = CanvasGroup::EffectiveAlpha(*p);
-    Walk(Owner(), alpha, nullptr, true);
+    // Glyph UVs depend on the atlas page sizes: when a page grew (possibly while this very
+    // walk rasterised new glyphs) every label rebuilds, and the walk runs once more.
+    bool changed = false;
+    for (int pass = 0; pass < 3; ++pass) {
+        uint64_t sig = AtlasSignature();
+        if (sig != atlasSignature_) {
+            atlasSignature_ = sig;
+            std::vector<Label*> labels;
+            Owner().GetComponentsInChildren<Label>(labels);
+            for (Label* l : labels) l->SetAllDirty();
+        }
+        graphics_.clear();
+        ids_.clear();
+        changed_ = false;
+        // Group alpha from above this canvas (a popup's own group may sit on its canvas).
+        float alpha = 1.f;
+        if (SceneObject* p = Owner().Parent()) alpha = CanvasGroup::EffectiveAlpha(*p);
+        Walk(Owner(), alpha, nullptr, true);
+        changed = changed || changed_;
+        if (AtlasSignature() == atlasSignature_) break;
+    }
+    changed_ = changed;
     if (!changed_ && ids_ == lastIds_) return;
     std::swap(ids_, lastIds_);
     mesh_.Clear();

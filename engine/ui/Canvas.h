@@ -70,7 +70,6 @@ private:
     Matrix4 rootInverse_{1.f};
     std::vector<Graphic*> graphics_;
     std::vector<std::pair<uint32_t, uint32_t>> ids_, lastIds_;
-    std::vector<Engine::Rect> clips_;
     bool changed_ = false;
     UIMesh mesh_;
     uint64_t meshRevision_ = 0;

@@ -66,7 +66,8 @@ void ScrollView::SetNormalizedPosition(Vector2 p) {
 }
 
 void ScrollView::OnBeginDrag(PointerEventData& e) {
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), e.position,
+    // From the press, so the content stays under the finger across the drag threshold.
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), e.pressPosition,
                                                             e.pressEventCamera, lastLocal_);
 }
 
