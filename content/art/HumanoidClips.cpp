@@ -62,10 +62,10 @@ AnimationClip Make(const char* name, float length, bool loop) {
 AnimationClip Idle() {
     AnimationClip c = Make(States::Idle, 2.f, true);
     Author a{c};
-    a.Rot(B::Spine, {{0.f, {0, 0, 0}}, {0.5f, {4, 0, 0}}, {1.f, {0, 0, 0}}});
-    a.Rot(B::Head, {{0.f, {0, 0, 0}}, {0.3f, {0, 15, 0}}, {0.7f, {0, -15, 0}}, {1.f, {0, 0, 0}}});
-    a.Rot(B::UpperArmL, {{0.f, {0, 0, -5}}, {0.5f, {5, 0, -8}}, {1.f, {0, 0, -5}}});
-    a.Rot(B::UpperArmR, {{0.f, {0, 0, 5}}, {0.5f, {5, 0, 8}}, {1.f, {0, 0, 5}}});
+    a.Rot(B::Spine, {{0.f, {0, 0, 0}}, {0.5f, {6, 0, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::Head, {{0.f, {0, 0, 0}}, {0.3f, {0, 25, 0}}, {0.7f, {0, -25, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::UpperArmL, {{0.f, {0, 0, -6}}, {0.5f, {10, 0, -10}}, {1.f, {0, 0, -6}}});
+    a.Rot(B::UpperArmR, {{0.f, {0, 0, 6}}, {0.5f, {10, 0, 10}}, {1.f, {0, 0, 6}}});
     a.Offset(B::Hips, {{0.f, {0, 0, 0}}, {0.5f, {0, -0.02f, 0}}, {1.f, {0, 0, 0}}});
     return c;
 }

@@ -256,3 +256,35 @@ TEST_F(AnimatorTest, IKConstraintOnTheAnimatorFollowsItsTargetAndWeight) {
     a.Update(0.f);
     EXPECT_NEAR(Magnitude(BoneModelPosition(arm, a.CurrentPose(), 2) - goal.Position()), 0.f, 1e-3f);
 }
+
+namespace {
+struct Arrow : Component, AnimatedPropertyReceiver {
+    float x = 0.f;
+    bool SetAnimatedFloat(std::string_view property, float value) override {
+        if (property != "anchoredPosition.x") return false;
+        x = value;
+        return true;
+    }
+};
+}  // namespace
+
+TEST_F(AnimatorTest, FloatCurvesDriveReceiversAndFreezeWhenTheAnimatorIsDisabled) {
+    AnimationClip sweepArrow;
+    sweepArrow.length = 1.f;
+    sweepArrow.loop = true;
+    sweepArrow.floatCurves.push_back({"Panel/Arrow", "anchoredPosition.x", {{0.f, -100.f}, {0.5f, 100.f}, {1.f, -100.f}}});
+    AnimatorController c;
+    c.AddLayer("Base");
+    c.AddState(0, "sweep", &sweepArrow);
+    auto& panel = model.CreateChild("Panel");
+    auto& arrow = panel.CreateChild("Arrow").AddComponent<Arrow>();
+    auto& a = model.AddComponent<Animator>();
+    a.Setup(c, skeleton);
+    app.RunFrame(0.25f);
+    EXPECT_NEAR(arrow.x, 0.f, 1e-3f);
+    app.RunFrame(0.25f);
+    EXPECT_NEAR(arrow.x, 100.f, 1e-3f);
+    a.SetEnabled(false);
+    app.RunFrame(0.25f);
+    EXPECT_NEAR(arrow.x, 100.f, 1e-3f);
+}

@@ -10,25 +10,26 @@ using namespace Engine;
 namespace Art = Cragwatch::Art;
 
 namespace {
-// Largest distance any bone origin travels between samples of the clip.
-float Travel(const AnimationClip& clip) {
+struct Motion {
+    float fromRest = 0.f;  // farthest any vertex gets from the rest pose
+    float within = 0.f;    // farthest any vertex moves between samples of the clip
+};
+Motion Measure(const AnimationClip& clip) {
     const auto& sk = Art::HumanoidSkeleton();
-    Pose pose;
-    std::vector<Matrix4> model;
-    std::vector<Vector3> first;
-    float most = 0.f;
+    const auto& mesh = Art::HumanoidMesh();
+    std::vector<Vector3> first, now;
+    BakeScratch scratch;
+    Motion m;
     for (int i = 0; i <= 20; ++i) {
-        clip.SamplePose(sk, clip.length * static_cast<float>(i) / 20.f * 0.999f, pose);
-        sk.ModelMatrices(pose, model);
-        for (size_t b = 0; b < model.size(); ++b) {
-            Vector3 p(model[b][3]);
-            if (i == 0)
-                first.push_back(p);
-            else
-                most = std::max(most, Magnitude(p - first[b]));
+        BakeFrame(clip, sk, mesh, clip.length * static_cast<float>(i) / 20.f * 0.999f,
+                  i == 0 ? first : now, scratch);
+        for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+            const Vector3& p = i == 0 ? first[v] : now[v];
+            m.fromRest = std::max(m.fromRest, Magnitude(p - mesh.vertices[v]));
+            if (i > 0) m.within = std::max(m.within, Magnitude(p - first[v]));
         }
     }
-    return most;
+    return m;
 }
 
 std::vector<std::string> EventNames(const AnimationClip& clip) {
@@ -55,7 +56,9 @@ TEST(Humanoid, EveryClipMovesVisiblyAndCarriesItsEvents) {
     ASSERT_GE(Art::HumanoidClips().size(), 17u);
     for (const auto& clip : Art::HumanoidClips()) {
         SCOPED_TRACE(clip.name);
-        EXPECT_GT(Travel(clip), 0.1f);
+        const Motion m = Measure(clip);
+        EXPECT_GT(m.fromRest, 0.15f);
+        EXPECT_GT(m.within, 0.05f);
         auto it = events.find(clip.name);
         EXPECT_EQ(EventNames(clip), it == events.end() ? std::vector<std::string>{} : it->second);
     }
