@@ -95,8 +95,8 @@ void BM_TickerVsHandLoopRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_TickerVsHandLoopRatio)->Arg(10000);
 
-// One subscription and its removal with `range(0)` entities already in the list
-// (both copy the list: the price of a dispatch that always walks a stable list).
+// One subscription and its removal with `range(0)` entities already in the list: the
+// newest entry, found first by the backward search (the common enable/disable pair).
 void BM_SubscribeUnsubscribe(benchmark::State& state) {
     Subscribers s(static_cast<int>(state.range(0)));
     Counter extra;
@@ -104,11 +104,22 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
         s.ticker.SubTick(extra);
         s.ticker.UnsubTick(extra);
     }
-    state.counters["pair_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SubscribeUnsubscribe)->Arg(1000)->Arg(10000);
+
+// The worst case: removing the oldest entry (a full search and a shift of the whole list),
+// then subscribing it again at the end, so the next iteration's oldest is another entity.
+void BM_UnsubscribeOldest(benchmark::State& state) {
+    Subscribers s(static_cast<int>(state.range(0)));
+    size_t next = 0;
+    for (auto _ : state) {
+        Counter& oldest = *s.owned[next];
+        s.ticker.UnsubTick(oldest);
+        s.ticker.SubTick(oldest);
+        next = (next + 1) % s.owned.size();
+    }
+}
+BENCHMARK(BM_UnsubscribeOldest)->Arg(1000)->Arg(10000);
 
 // A frame of the empty loop with 10,000 components on the tick and late-tick lists.
 void BM_FrameAllocations(benchmark::State& state) {

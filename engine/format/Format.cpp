@@ -125,15 +125,15 @@ void AppendFormatList(std::string& out, std::string_view f, std::span<const Form
             width = ReadNumber(f, pos, "expected an alignment width after ','");
             SkipBlanks(f, pos);
         }
-        std::string_view spec;
-        size_t specStart = pos;
+        std::string_view itemFormat;
+        size_t formatStart = pos;
         if (pos < f.size() && f[pos] == ':') {
-            specStart = ++pos;
+            formatStart = ++pos;
             while (pos < f.size() && f[pos] != '}') {
                 if (f[pos] == '{') throw FormatError("'{' inside a format item", pos, f);
                 ++pos;
             }
-            spec = f.substr(specStart, pos - specStart);
+            itemFormat = f.substr(formatStart, pos - formatStart);
         }
         if (pos >= f.size()) throw FormatError("format item is not closed with '}'", start, f);
         if (f[pos] != '}') throw FormatError("unexpected character in a format item", pos, f);
@@ -146,9 +146,9 @@ void AppendFormatList(std::string& out, std::string_view f, std::span<const Form
 
         size_t before = out.size();
         try {
-            args[index].AppendTo(out, spec);
+            args[index].AppendTo(out, itemFormat);
         } catch (const FormatError& e) {
-            throw FormatError(e.Reason(), specStart + e.Position(), f);
+            throw FormatError(e.Reason(), formatStart + e.Position(), f);
         }
         size_t len = CodePoints(std::string_view(out).substr(before));
         if (static_cast<size_t>(width) > len) {
