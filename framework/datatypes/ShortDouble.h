@@ -91,7 +91,9 @@ public:
 
     // Text, invariant culture. Default: custom format "0.#".
     std::string ToString() const;
-    // A standard or custom numeric format ("0.#", "N0", "F1", ...).
+    // A standard or custom numeric format ("0.#", "N0", "F1", ...); the empty format is the
+    // double's general text. This is the form composite formatting uses: Format("{0:0.#}", v)
+    // applies "0.#", Format("{0}", v) the general text.
     std::string ToString(std::string_view format) const;
     // The unit never changes the text.
     std::string ToString(const Unit& unit, std::string_view format) const;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "engine/format/Format.h"
 #include "framework/datatypes/ShortDouble.h"
 
 using Kestrune::DataTypes::ShortDouble;
@@ -39,6 +40,12 @@ TEST(ShortDouble, TextUsesOneOptionalDecimalAndNoUnit) {
         EXPECT_EQ(c.format ? v.ToString(c.format) : v.ToString(), c.text) << c.value;
     }
     EXPECT_EQ(ShortDouble(1.5e6).ToString(ShortDouble::FindUnit(1.5e6), "0.#"), "1500000");
+}
+
+TEST(ShortDouble, CompositeFormattingAppliesTheItemsFormat) {
+    EXPECT_EQ(Engine::Format("{0:0.#}<sprite=0>", ShortDouble(2.5)), "2.5<sprite=0>");
+    EXPECT_EQ(Engine::Format("x{0:0.#}", ShortDouble(3)), "x3");
+    EXPECT_EQ(Engine::Format("{0}", ShortDouble(12.34)), "12.34");  // no format: general text
 }
 
 TEST(ShortDouble, TruthAndRounding) {
