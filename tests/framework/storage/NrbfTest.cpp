@@ -237,6 +237,30 @@ const HostileCase kHostile[] = {
          return s.End();
      },
      "entry is null"},
+    {"nested null runs that multiply value slots",
+     [] {
+         Stream s;
+         s.Begin().U8(16).I32(10).I32(300);
+         for (int i = 0; i < 300; ++i) s.U8(16).I32(11 + i).I32(3000).U8(14).I32(3000);
+         return s.End();
+     },
+     "declares more values than it holds"},
+    {"one long enumeration name copied by many values",
+     [] {
+         Stream s;
+         s.Begin().Store(1, 3).Dictionary(3, 5, 4).PairArray(5, 20);
+         for (int i = 0; i < 20; ++i) {
+             s.Pair(100 + 2 * i, 101 + 2 * i, "k" + std::to_string(i), i == 0, 100);
+             if (i == 0) {
+                 s.U8(5).I32(1000).Str(std::string(100000, 'E')).I32(1).Str("value__");
+                 s.U8(0).U8(8).I32(2).I32(0);
+             } else {
+                 s.U8(1).I32(1000 + i).I32(1000).I32(i);
+             }
+         }
+         return s.End();
+     },
+     "expand beyond"},
     {"children nested past the limit", [] { return Chain(Nrbf::kMaxDepth + 1); }, "nested deeper"},
     {"inline records nested without end",
      [] {
