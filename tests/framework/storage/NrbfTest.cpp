@@ -298,6 +298,17 @@ TEST(Nrbf, TheHandBuiltStreamsAreValidWhereTheyAreNotBroken) {
         OneKey([](Stream& s) { s.Ref(10); }, [](Stream& s) { s.ShortDouble(10, 2.5); }).b);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->Get<ShortDouble>("k", 0).value, 2.5);
+    // Other layouts real writers use: another build's library name, pairs in a plain object
+    // array, a member value preceded by its library record.
+    Stream other;
+    other.Begin(1, "Game-Build, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null");
+    other.Store(1, 3).Dictionary(3, 5, 4).U8(16).I32(5).I32(1).Pair(6, 7, "k", true);
+    other.U8(12).I32(8).Str("Elsewhere").U8(5).I32(10).Str(Nrbf::kShortDouble).I32(1);
+    other.Str("value").U8(0).U8(6).I32(8).F64(4.5).End();
+    auto elsewhere = Nrbf::Deserialize(other.b);
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->Get<ShortDouble>("k", 0).value, 4.5);
+
     auto deep = Nrbf::Deserialize(Chain(Nrbf::kMaxDepth - 1).b);
     ASSERT_NE(deep, nullptr);
     EXPECT_TRUE(deep->ContainsKey("c"));
