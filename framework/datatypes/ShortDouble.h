@@ -3,6 +3,7 @@
 // Units only tell a caller which range a value falls into; no text form applies them.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -87,6 +88,11 @@ public:
     // Standard double ordering; NaN sorts below every number and equals NaN.
     int CompareTo(ShortDouble other) const;
     bool Equals(ShortDouble other) const;
+    // An untyped value: false for none and for any other type (a plain double included).
+    bool Equals(const std::any& other) const {
+        const auto* v = std::any_cast<ShortDouble>(&other);
+        return v && Equals(*v);
+    }
     size_t HashCode() const;
 
     // Text, invariant culture. Default: custom format "0.#".

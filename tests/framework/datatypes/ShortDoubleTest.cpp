@@ -82,6 +82,9 @@ TEST(ShortDouble, ComparisonAndEqualityFollowTheWrappedDouble) {
     EXPECT_FALSE(nan < ShortDouble(1));
     EXPECT_FALSE(nan > ShortDouble(1));
     EXPECT_EQ(ShortDouble(0.0).HashCode(), ShortDouble(-0.0).HashCode());
+    EXPECT_TRUE(ShortDouble(2).Equals(std::any(ShortDouble(2))));
+    EXPECT_FALSE(ShortDouble(2).Equals(std::any(2.0)));
+    EXPECT_FALSE(ShortDouble(2).Equals(std::any()));
     std::unordered_set<ShortDouble> set{ShortDouble(kNaN), ShortDouble(-kNaN)};
     EXPECT_EQ(set.size(), 1u);
     EXPECT_TRUE(std::isnan((ShortDouble(kInf) - ShortDouble(kInf)).Value()));
