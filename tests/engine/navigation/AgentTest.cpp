@@ -1,5 +1,6 @@
 #include "NavFixture.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace NavTest;
 
@@ -150,4 +151,48 @@ TEST_F(AgentTest, BadPlacementsAndDestinationsAreToldAndLeaveTheAgentStanding) {
     EXPECT_NEAR(a.Owner().Position().x, -10.f, 0.01f);
     EXPECT_NEAR(a.Owner().Position().z, -10.f, 0.01f);
     EXPECT_TRUE(Reached(a));
+}
+
+TEST_F(AgentTest, TheSameOrdersGiveTheSameWalks) {
+    auto run = [this] {
+        std::vector<NavMeshAgent*> agents;
+        const Vector3 starts[] = {{-10, 0, -10}, {-9, 0, -10}, {-10, 0, -9}};
+        for (auto& s : starts) {
+            agents.push_back(&Agent("Runner", s));
+            agents.back()->SetDestination({-10, 0, 10});  // they have to get past each other
+        }
+        Frames(150);
+        std::vector<Vector3> out;
+        for (auto* a : agents) {
+            out.push_back(a->Owner().Position());
+            Destroy(a->Owner());
+        }
+        Frames(1);
+        return out;
+    };
+    auto first = run();
+    auto second = run();
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i], second[i]) << i;
+        EXPECT_GT(first[i].z, -6.f) << i;  // they did walk
+    }
+}
+
+TEST_F(AgentTest, PhysicsQueriesLaterInTheFrameSeeWhereAgentsWalkedTo) {
+    NavMeshAgent& a = Agent("Runner", {-10, 0, -10});
+    a.Owner().AddComponent<SphereCollider>().SetRadius(0.5f);
+    a.SetAcceleration(999.f);
+    ASSERT_TRUE(a.SetDestination({-10, 0, 10}));
+    float agentZ = 0.f, hitZ = 0.f;
+    app.AddPhaseCallback(FramePhase::LateUpdate, [&] {
+        agentZ = a.Owner().Position().z;
+        RaycastHit hit;
+        // Straight down onto the agent, where it stands after this frame's navigation step.
+        if (PhysicsWorld::Instance().Raycast(a.Owner().Position() + Vector3(0, 5, 0), {0, -1, 0},
+                                             &hit, 10.f, LayerMask::Everything()))
+            hitZ = hit.object == &a.Owner() ? hit.point.z : -100.f;
+    });
+    Frames(30);
+    EXPECT_GT(agentZ, -9.f);
+    EXPECT_NEAR(hitZ, agentZ, 1e-3f);
 }
