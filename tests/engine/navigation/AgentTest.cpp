@@ -184,13 +184,19 @@ TEST_F(AgentTest, PhysicsQueriesLaterInTheFrameSeeWhereAgentsWalkedTo) {
     a.SetAcceleration(999.f);
     ASSERT_TRUE(a.SetDestination({-10, 0, 10}));
     float agentZ = 0.f, hitZ = 0.f;
+    // A query before the agents move (a routine's) must not leave later ones stale.
+    app.AddPhaseCallback(FramePhase::Routines, [&] {
+        PhysicsWorld::Instance().Raycast({0, 10, 0}, {0, -1, 0}, nullptr, 1.f,
+                                         LayerMask::Everything());
+    });
     app.AddPhaseCallback(FramePhase::LateUpdate, [&] {
         agentZ = a.Owner().Position().z;
         RaycastHit hit;
-        // Straight down onto the agent, where it stands after this frame's navigation step.
-        if (PhysicsWorld::Instance().Raycast(a.Owner().Position() + Vector3(0, 5, 0), {0, -1, 0},
-                                             &hit, 10.f, LayerMask::Everything()))
-            hitZ = hit.object == &a.Owner() ? hit.point.z : -100.f;
+        // From behind, 0.3 above its centre: the sphere's surface is 0.4 before the centre
+        // where the agent stands after this frame's navigation step.
+        Vector3 from = a.Owner().Position() + Vector3(0, 0.3f, -5);
+        if (PhysicsWorld::Instance().Raycast(from, {0, 0, 1}, &hit, 10.f, LayerMask::Everything()))
+            hitZ = hit.object == &a.Owner() ? hit.point.z + 0.4f : -100.f;
     });
     Frames(30);
     EXPECT_GT(agentZ, -9.f);
