@@ -128,7 +128,10 @@ TEST_F(TriggerTest, ShapesWhollyInsideAZoneStayInsideIt) {
     };
     const Case cases[] = {
         {"sphere", [](SceneObject& o) { o.AddComponent<SphereCollider>().SetRadius(0.3f); }},
-        {"box", [](SceneObject& o) { o.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f}); }},
+        {"box",
+         [](SceneObject& o) {
+             o.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+         }},
         {"capsule",
          [](SceneObject& o) {
              auto& c = o.AddComponent<CapsuleCollider>();
