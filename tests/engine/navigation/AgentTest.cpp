@@ -151,6 +151,20 @@ TEST_F(AgentTest, BadPlacementsAndDestinationsAreToldAndLeaveTheAgentStanding) {
     EXPECT_NEAR(a.Owner().Position().x, -10.f, 0.01f);
     EXPECT_NEAR(a.Owner().Position().z, -10.f, 0.01f);
     EXPECT_TRUE(Reached(a));
+
+    log.Clear();
+    NavMeshAgent& broken = Agent("Broken", {nan, 0, 0});
+    EXPECT_FALSE(broken.IsOnNavMesh());
+    EXPECT_TRUE(log.Contains("'Broken' has a position that is not a number"));
+    auto& crate = S().CreateObject("Crate");
+    crate.SetPosition({nan, 0, 0});
+    auto& obstacle = crate.AddComponent<NavMeshObstacle>();
+    Frames(5);
+    EXPECT_FALSE(obstacle.IsCarved());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);  // each told once, not every frame
+    crate.SetPosition({-10, 0.5f, 5});
+    Frames(1);
+    EXPECT_TRUE(obstacle.IsCarved());  // placed once its pose is usable
 }
 
 TEST_F(AgentTest, TheSameOrdersGiveTheSameWalks) {
