@@ -18,6 +18,8 @@ int BytesPerPixel(TextureFormat f) {
 
 namespace {
 void GlFormat(TextureFormat f, GLint& internal, GLenum& format) {
+    internal = GL_RGBA8;
+    format = GL_RGBA;
     switch (f) {
         case TextureFormat::RGBA8: internal = GL_RGBA8; format = GL_RGBA; break;
         case TextureFormat::RGB8: internal = GL_RGB8; format = GL_RGB; break;
