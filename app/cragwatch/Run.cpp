@@ -15,7 +15,9 @@
 
 namespace Cragwatch::App {
 
-bool HasDisplay() { return Engine::DisplayAvailable(); }
+bool HasDisplay() {
+    return Engine::DisplayAvailable();
+}
 
 namespace {
 // Real time against the window until it closes or the frame budget is used up.
@@ -23,9 +25,8 @@ void RunWindowed(Engine::Application& app, const Engine::Window& window,
                  std::optional<int64_t> frames) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int64_t i = 0; (!frames || i < *frames) && !app.QuitRequested() &&
-                        !window.CloseRequested();
-         ++i) {
+    for (int64_t i = 0;
+         (!frames || i < *frames) && !app.QuitRequested() && !window.CloseRequested(); ++i) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -35,23 +36,25 @@ void RunWindowed(Engine::Application& app, const Engine::Window& window,
 }  // namespace
 
 int Run(const Options& options) {
-    uint64_t seed = options.seed ? *options.seed
-                                 : static_cast<uint64_t>(
-                                       std::chrono::system_clock::now().time_since_epoch().count());
+    uint64_t seed =
+        options.seed
+            ? *options.seed
+            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Engine::Random::Shared().Seed(seed);
     Engine::Log::Info("random seed " + std::to_string(seed));
 
     bool screenshot = !options.screenshot.empty();
-    Engine::DisplayMode mode = screenshot ? Engine::DisplayMode::Offscreen
+    Engine::DisplayMode mode = screenshot                          ? Engine::DisplayMode::Offscreen
                                : options.headless || !HasDisplay() ? Engine::DisplayMode::Null
                                                                    : Engine::DisplayMode::Windowed;
 
     Engine::Application app;
     RegisterScenes(app.Scenes(), options);
     // With something to look at, the sandbox is the first scene unless one is named.
-    std::string first = !options.scene.empty()                          ? options.scene
-                        : mode != Engine::DisplayMode::Null && app.Scenes().Has("sandbox") ? "sandbox"
-                                                                                  : DefaultScene();
+    std::string first = !options.scene.empty() ? options.scene
+                        : mode != Engine::DisplayMode::Null && app.Scenes().Has("sandbox")
+                            ? "sandbox"
+                            : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
         return 2;
@@ -76,8 +79,8 @@ int Run(const Options& options) {
         RunWindowed(app, window, options.frames);
     } else {
         int64_t frames = options.frames.value_or(screenshot ? 60 : 600);
-        Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: " +
-                          std::to_string(frames) + " frames at " +
+        Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") +
+                          " run: " + std::to_string(frames) + " frames at " +
                           std::to_string(options.fixedDt) + " s");
         for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.RunFrame(options.fixedDt);
     }

@@ -36,8 +36,12 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -93,13 +97,21 @@ void Boxes(benchmark::State& state, bool instanced, DisplayMode mode = DisplayMo
     state.counters["triangles"] = static_cast<double>(g.LastStats().triangles);
     g.SetInstancing(true);
 }
-void BM_Boxes1000_Separate(benchmark::State& s) { Boxes(s, false); }
-void BM_Boxes1000_Instanced(benchmark::State& s) { Boxes(s, true); }
+void BM_Boxes1000_Separate(benchmark::State& s) {
+    Boxes(s, false);
+}
+void BM_Boxes1000_Instanced(benchmark::State& s) {
+    Boxes(s, true);
+}
 // The renderer's own share (culling, sorting, batching) without any GL calls.
-void BM_Boxes1000_NullBackend(benchmark::State& s) { Boxes(s, true, DisplayMode::Null); }
+void BM_Boxes1000_NullBackend(benchmark::State& s) {
+    Boxes(s, true, DisplayMode::Null);
+}
 BENCHMARK(BM_Boxes1000_NullBackend)->Unit(benchmark::kMicrosecond);
 // A frame with only the clear: the fixed cost both box cases include.
-void BM_EmptyFrame(benchmark::State& s) { Boxes(s, true, DisplayMode::Offscreen, 0); }
+void BM_EmptyFrame(benchmark::State& s) {
+    Boxes(s, true, DisplayMode::Offscreen, 0);
+}
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boxes1000_Separate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Boxes1000_Instanced)->Unit(benchmark::kMicrosecond);

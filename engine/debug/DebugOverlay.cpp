@@ -20,7 +20,8 @@ DebugOverlay::DebugOverlay(Window& window, SceneManager& scenes)
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the game
     ImGui::StyleColorsDark();
-    bool sdl = window_.Handle() && ImGui_ImplSDL2_InitForOpenGL(window_.Handle(), window_.GlContext());
+    bool sdl =
+        window_.Handle() && ImGui_ImplSDL2_InitForOpenGL(window_.Handle(), window_.GlContext());
     // The backend takes the version line of its own shaders: the one dialect, per context.
     bool gl = ImGui_ImplOpenGL3_Init(Gl::IsEs() ? "#version 300 es" : "#version 330 core");
     imgui_ = sdl && gl;
@@ -61,7 +62,8 @@ void DebugOverlay::Draw() {
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     // The output may be an offscreen image of another size than the window.
-    io.DisplaySize = ImVec2(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
     io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
     ImGui::NewFrame();
     if (ImGui::BeginMainMenuBar()) {

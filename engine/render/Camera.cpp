@@ -52,8 +52,12 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-RenderTexture* Camera::TargetTexture() const { return target_.Get(); }
-void Camera::SetTargetTexture(RenderTexture* t) { target_.Reset(t); }
+RenderTexture* Camera::TargetTexture() const {
+    return target_.Get();
+}
+void Camera::SetTargetTexture(RenderTexture* t) {
+    target_.Reset(t);
+}
 void Camera::SetReplacementShader(Shader* shader, std::string tag) {
     replacement_.Reset(shader);
     replacementTag_ = std::move(tag);
@@ -62,9 +66,15 @@ void Camera::ResetReplacementShader() {
     replacement_.Reset();
     replacementTag_.clear();
 }
-Shader* Camera::ReplacementShader() const { return replacement_.Get(); }
-void Camera::SetPostProcess(Material* m) { post_.Reset(m); }
-Material* Camera::PostProcess() const { return post_.Get(); }
+Shader* Camera::ReplacementShader() const {
+    return replacement_.Get();
+}
+void Camera::SetPostProcess(Material* m) {
+    post_.Reset(m);
+}
+Material* Camera::PostProcess() const {
+    return post_.Get();
+}
 
 void Camera::CopyFrom(const Camera& o) {
     orthographic = o.orthographic;

@@ -33,7 +33,7 @@ public:
     ~Camera() override;
 
     bool orthographic = false;
-    float fieldOfView = 60.f;  // vertical, degrees
+    float fieldOfView = 60.f;      // vertical, degrees
     float orthographicSize = 5.f;  // half the view height in world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;

@@ -19,7 +19,9 @@ Random& EffectRandom() {
     static Random r(0x5EEDF00Dull);
     return r;
 }
-float Range(const Vector2& r) { return EffectRandom().Range(r.x, std::max(r.x, r.y)); }
+float Range(const Vector2& r) {
+    return EffectRandom().Range(r.x, std::max(r.x, r.y));
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() : mesh_("particles") {
@@ -62,7 +64,9 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) particles_.clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
