@@ -1,0 +1,30 @@
+// Posing scene objects straight from a clip, without an animator: the clip's bone curves
+// are matched to objects below `root` by slash path or by name, and float curves go to the
+// AnimatedPropertyReceiver components of their object. Used for UI poses (a frame of a
+// blood splat) and by the animation baker.
+#pragma once
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+class SceneObject;
+
+// Poses `root`'s descendants at `time` seconds (wrapped or clamped like the clip).
+void SampleClip(const AnimationClip& clip, float time, SceneObject& root);
+
+// The pose-from-clip component: `Sample(frame)` at frame / frameRate, `SampleRate(rate)`
+// at rate x length; it poses frame 0 when first enabled and does nothing without a clip.
+class SampleAnim : public Component {
+public:
+    const AnimationClip* clip = nullptr;
+
+    void Sample(int frame);
+    void SampleRate(float rate);
+
+protected:
+    void Start() override;
+};
+
+}  // namespace Engine
