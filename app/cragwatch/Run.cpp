@@ -9,10 +9,13 @@
 #include "app/cragwatch/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Screen.h"
 
 namespace Cragwatch::App {
 
@@ -21,6 +24,26 @@ bool HasDisplay() {
 }
 
 namespace {
+// Hands the window's events to Input (the frame boundary first, so it runs ahead of the
+// window's own poll in the input phase) and keeps the screen sizes current. While the debug
+// overlay takes the mouse or keyboard, the game does not see them.
+void ConnectInput(Engine::Application& app, Engine::Window& window,
+                  const std::unique_ptr<Engine::DebugOverlay>& overlay) {
+    auto sizes = [&window] {
+        Engine::Input::Instance().SetScreenSize(window.Width(), window.Height(),
+                                                Engine::Screen::Scale());
+        Engine::UI::Screen::SetSize(Engine::Vector2(static_cast<float>(window.Width()),
+                                                    static_cast<float>(window.Height())));
+    };
+    sizes();
+    window.resized.Add([sizes](int, int) { sizes(); });
+    app.AddPhaseCallback(Engine::FramePhase::Input, [] { Engine::Input::Instance().BeginFrame(); });
+    window.events.Add([&overlay](const SDL_Event& e) {
+        if (overlay && overlay->WantsInput()) return;
+        Engine::Input::Instance().HandleEvent(e);
+    });
+}
+
 // Real time against the window until it closes or the frame budget is used up.
 void RunWindowed(Engine::Application& app, const Engine::Window& window,
                  std::optional<int64_t> frames) {
@@ -71,8 +94,9 @@ int Run(const Options& options) {
         std::cerr << "cragwatch: no GL context for --screenshot\n";
         return 1;
     }
-    window.Attach(app);
     std::unique_ptr<Engine::DebugOverlay> overlay;
+    ConnectInput(app, window, overlay);
+    window.Attach(app);
     if (window.Mode() == Engine::DisplayMode::Windowed)
         overlay = std::make_unique<Engine::DebugOverlay>(window, app.Scenes());
 

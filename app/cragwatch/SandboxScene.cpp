@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/math/Random.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
@@ -50,16 +51,9 @@ public:
     float speed = 6.f;
     ParticleSystem* burst = nullptr;
     void Tick() override {
-        const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(nullptr) : nullptr;
-        Vector3 move(0.f);
-        bool space = false;
-        if (keys) {
-            if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) move.z += 1.f;
-            if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) move.z -= 1.f;
-            if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) move.x += 1.f;
-            if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) move.x -= 1.f;
-            space = keys[SDL_SCANCODE_SPACE] != 0;
-        }
+        const Input& in = Input::Instance();
+        Vector2 dir = in.KeyboardDirection();  // WASD and arrows
+        Vector3 move(dir.x, 0.f, dir.y);
         auto& o = Owner();
         if (SqrMagnitude(move) > 0.f) {
             move = Normalized(move);
@@ -70,12 +64,8 @@ public:
             o.SetRotation(
                 RotateTowards(o.Rotation(), LookRotation(move), 720.f * Time::DeltaTime()));
         }
-        if (space && !spaceWasDown_ && burst) burst->Emit(60);
-        spaceWasDown_ = space;
+        if (in.GetKeyDown(SDL_SCANCODE_SPACE) && burst) burst->Emit(60);
     }
-
-private:
-    bool spaceWasDown_ = false;
 };
 
 // Keeps the camera at an offset from its target, smoothed.
