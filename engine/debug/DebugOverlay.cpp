@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/debug/FieldInspector.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
 #include "engine/time/Time.h"
@@ -118,8 +119,13 @@ void DebugOverlay::DrawNode(SceneObject& o) {
     ImGui::TextDisabled("position %.2f %.2f %.2f  layer %d", p.x, p.y, p.z, o.Layer());
     for (auto& c : o.Components()) {
         if (c->IsDestroyed()) continue;
-        // Component fields show here once the shared field visitor is in; names for now.
-        ImGui::BulletText("%s%s", c->TypeName().c_str(), c->Enabled() ? "" : " (disabled)");
+        std::string title = c->TypeName() + (c->Enabled() ? "" : " (disabled)");
+        if (ImGui::TreeNode(static_cast<void*>(c.get()), "%s", title.c_str())) {
+            FieldInspector fields;
+            c->Fields(fields);
+            if (fields.Count() == 0) ImGui::TextDisabled("no authored fields");
+            ImGui::TreePop();
+        }
     }
     for (auto& ch : o.Children()) DrawNode(*ch);
     ImGui::TreePop();

@@ -82,6 +82,7 @@ public:
     // The first enabled camera that draws to the screen, or nullptr.
     static Camera* Main();
 
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "Camera"; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
 
@@ -59,6 +60,27 @@ std::vector<TrailRenderer*>& Trails() {
 LineRenderer::LineRenderer() : mesh_("line") {
     mesh_.MarkDynamic();
     castShadow = false;
+}
+
+void LineRenderer::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("startWidth", startWidth);
+    f("endWidth", endWidth);
+    f("startColor", startColor);
+    f("endColor", endColor);
+    f("useWorldSpace", useWorldSpace);
+    f("positions", points_);
+}
+
+void TrailRenderer::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("time", time);
+    f("minVertexDistance", minVertexDistance);
+    f("startWidth", startWidth);
+    f("endWidth", endWidth);
+    f("startColor", startColor);
+    f("endColor", endColor);
+    f("emitting", emitting);
 }
 
 void LineRenderer::SetPositions(const std::vector<Vector3>& points) {

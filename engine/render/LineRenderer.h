@@ -33,6 +33,7 @@ public:
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     Matrix4 ModelMatrix() const override { return Matrix4(1.f); }
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "LineRenderer"; }
 
 private:
@@ -65,6 +66,7 @@ public:
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     Matrix4 ModelMatrix() const override { return Matrix4(1.f); }
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "TrailRenderer"; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -32,6 +33,31 @@ ParticleSystem::ParticleSystem() : mesh_("particles") {
 ParticleSystem::~ParticleSystem() {
     auto& s = Systems();
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
+}
+
+void ParticleBurst::Fields(FieldVisitor& f) {
+    f("time", time);
+    f("count", count);
+}
+
+void ParticleSystem::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("duration", duration);
+    f("looping", looping);
+    f("playOnAwake", playOnAwake);
+    f("useUnscaledTime", useUnscaledTime);
+    f("startLifetime", startLifetime);
+    f("startSpeed", startSpeed);
+    f("startSize", startSize);
+    f("startColor", startColor);
+    f("gravity", gravity);
+    f("emissionRate", emissionRate);
+    f("bursts", bursts);
+    f("coneAngle", coneAngle);
+    f("shapeRadius", shapeRadius);
+    f("sizeOverLifetime", sizeOverLifetime);
+    f("endColor", endColor);
+    f("maxParticles", maxParticles);
 }
 
 void ParticleSystem::OnEnable() {

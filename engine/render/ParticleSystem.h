@@ -17,6 +17,7 @@ namespace Engine {
 struct ParticleBurst {
     float time = 0.f;  // seconds after Play
     int count = 10;
+    void Fields(FieldVisitor& f);
 };
 
 class ParticleSystem : public Renderer {
@@ -64,6 +65,7 @@ public:
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     Matrix4 ModelMatrix() const override { return Matrix4(1.f); }
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "ParticleSystem"; }
 
 protected:

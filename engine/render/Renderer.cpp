@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -64,6 +65,11 @@ Material* Renderer::GetMaterial() {
     instance_ = std::make_unique<Material>(*shared);
     SetSharedMaterial(instance_.get());
     return instance_.get();
+}
+
+void Renderer::Fields(FieldVisitor& f) {
+    f("castShadow", castShadow);
+    f("sortingOrder", sortingOrder);
 }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {

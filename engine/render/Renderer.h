@@ -45,6 +45,7 @@ public:
     bool castShadow = true;  // casts a soft blob shadow on lit surfaces
     int sortingOrder = 0;    // tie-break inside a render queue
 
+    void Fields(FieldVisitor& f) override;
     // World-space bounds of what is drawn.
     virtual Bounds WorldBounds() const = 0;
     // The mesh drawn (nullptr: nothing), and the model matrix.
