@@ -26,7 +26,9 @@ public:
     void SetSharedMaterials(const std::vector<Material*>& m);
     Material* SharedMaterial() const;
     size_t MaterialCount() const { return materials_.size(); }
-    Material* MaterialAt(size_t i) const { return i < materials_.size() ? materials_[i].Get() : nullptr; }
+    Material* MaterialAt(size_t i) const {
+        return i < materials_.size() ? materials_[i].Get() : nullptr;
+    }
     void SetSharedMaterial(Material* m);
     // The renderer's own copy of its first material, made on first call; changes to it touch
     // only this renderer. The copy lives as long as the renderer.
@@ -40,9 +42,10 @@ public:
 
     // Seen by at least one camera in the last rendered frame.
     bool IsVisible() const;
-    bool castShadow = true;   // casts a soft blob shadow on lit surfaces
-    int sortingOrder = 0;     // tie-break inside a render queue
+    bool castShadow = true;  // casts a soft blob shadow on lit surfaces
+    int sortingOrder = 0;    // tie-break inside a render queue
 
+    void Fields(FieldVisitor& f) override;
     // World-space bounds of what is drawn.
     virtual Bounds WorldBounds() const = 0;
     // The mesh drawn (nullptr: nothing), and the model matrix.

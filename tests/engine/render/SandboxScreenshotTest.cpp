@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Exe() { return std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch"; }
+std::string Exe() {
+    return std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch";
+}
 
 Engine::Image Load(const std::string& path) {
     Engine::Image img;
@@ -25,8 +27,8 @@ Engine::Image Load(const std::string& path) {
 TEST(SandboxScreenshot, ShowsTheCapsuleOnTheLitGroundAmongBoxes) {
     std::string png = std::string(CW_BINARY_DIR) + "/render-sandbox.png";
     std::remove(png.c_str());
-    std::string cmd = Exe() + " --scene sandbox --frames 20 --seed 1 --screenshot " + png +
-                      " > /dev/null";
+    std::string cmd =
+        Exe() + " --scene sandbox --frames 20 --seed 1 --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = Load(png);
     ASSERT_EQ(img.width, 1280);
@@ -56,7 +58,8 @@ TEST(SandboxScreenshot, ShowsTheCapsuleOnTheLitGroundAmongBoxes) {
 }
 
 TEST(SandboxScreenshot, HeadlessRunOfTheSandboxNeedsNoGraphics) {
-    std::string cmd = "SDL_VIDEODRIVER=dummy " + Exe() + " --headless --scene sandbox --frames 10 > /dev/null";
+    std::string cmd =
+        "SDL_VIDEODRIVER=dummy " + Exe() + " --headless --scene sandbox --frames 10 > /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
