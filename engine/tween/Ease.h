@@ -4,11 +4,12 @@
 // given, is quadratic ease-out.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace Engine {
 
-enum class Ease {
+enum class Ease : uint8_t {
     Linear,
     InSine, OutSine, InOutSine,
     InQuad, OutQuad, InOutQuad,

@@ -54,10 +54,13 @@ private:
         return blocks_[i >> BlockBits][i & (BlockSize - 1)];
     }
     uint32_t Allocate();
+    void AddBlock();
     void Release(uint32_t index);
     void Step(detail::TweenData& d, float dt);
     void Start(detail::TweenData& d);
-    bool Reversed(const detail::TweenData& d) const;
+    static bool Reversed(const detail::TweenData& d) {
+        return d.loopType == LoopType::Yoyo && (d.completedLoops & 1) != 0;
+    }
     void ApplyPass(detail::TweenData& d, float local);
     void ApplyValue(detail::TweenData& d, float local, bool reversed);
     void ApplySequence(detail::TweenData& d, float timeline);
@@ -66,10 +69,12 @@ private:
     bool MatchesKey(const detail::TweenData& d, const void* key) const;
 
     std::vector<std::unique_ptr<detail::TweenData[]>> blocks_;
+    std::vector<std::unique_ptr<detail::TweenCold[]>> coldBlocks_;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;
     int advances_ = 0;
     int advancing_ = 0;
+    bool dirty_ = false;  // some record died or joined a sequence since the last Compact
 };
 
 }  // namespace Engine
