@@ -1,7 +1,8 @@
 // 100 humanoid characters, each with two active layers (a gait on the base layer, carrying
 // on layer 2) and a 0.1 s cross-fade always in flight on the base layer, bones written to
 // their scene objects. Baseline: sampling the same four clips per character into poses
-// with no blending. Reports us per character, the ratio, and allocations per frame.
+// with no blending, no events and no bone objects. Reports us per character, the ratio, and
+// allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,12 +41,17 @@ static void BM_HundredCharactersTwoLayersCrossFading(benchmark::State& state) {
         a.Play(Art::States::Carry, 2);
         animators.push_back(&a);
     }
-    const AnimationClip* clips[4] = {Art::FindHumanoidClip(Art::States::Run),
-                                     Art::FindHumanoidClip(Art::States::Walk),
-                                     Art::FindHumanoidClip(Art::States::Carry),
-                                     Art::FindHumanoidClip(Art::States::Idle)};
+    const AnimationClip* clips[4] = {
+        Art::FindHumanoidClip(Art::States::Run), Art::FindHumanoidClip(Art::States::Walk),
+        Art::FindHumanoidClip(Art::States::Carry), Art::FindHumanoidClip(Art::States::Idle)};
     std::vector<Pose> plainPoses(Characters);
     for (auto& p : plainPoses) sk.BindPose(p);
+    // The baseline samples with bone indices resolved up front, as the animator does.
+    std::vector<std::vector<int>> bones;
+    for (const AnimationClip* c : clips) {
+        bones.emplace_back();
+        for (const auto& curve : c->curves) bones.back().push_back(sk.Find(curve.bone));
+    }
     auto step = [&](int frame) {
         for (auto* a : animators) {
             if (!a->IsInTransition(0))
@@ -63,8 +69,15 @@ static void BM_HundredCharactersTwoLayersCrossFading(benchmark::State& state) {
         step(static_cast<int>(frames));
         auto b = Clock::now();
         clock += Dt;
-        for (int i = 0; i < Characters; ++i)
-            for (const AnimationClip* c : clips) c->SamplePose(sk, clock + 0.01f * i, plainPoses[static_cast<size_t>(i)]);
+        for (int i = 0; i < Characters; ++i) {
+            Pose& pose = plainPoses[static_cast<size_t>(i)];
+            for (size_t k = 0; k < 4; ++k) {
+                const AnimationClip& c = *clips[k];
+                const float t = c.WrapTime(clock + 0.01f * static_cast<float>(i));
+                for (size_t ci = 0; ci < c.curves.size(); ++ci)
+                    c.SampleCurve(c.curves[ci], t, pose[static_cast<size_t>(bones[k][ci])]);
+            }
+        }
         auto c = Clock::now();
         animTime += Seconds(a, b);
         plainTime += Seconds(b, c);

@@ -15,8 +15,12 @@ namespace {
 constexpr int Count = 10000;
 constexpr float Dt = 1.f / 60.f;
 
-Ease EaseOf(int i) { return static_cast<Ease>(i % static_cast<int>(Ease::Count)); }
-float DurationOf(int i) { return 0.5f + 0.001f * static_cast<float>(i % 997); }
+Ease EaseOf(int i) {
+    return static_cast<Ease>(i % static_cast<int>(Ease::Count));
+}
+float DurationOf(int i) {
+    return 0.5f + 0.001f * static_cast<float>(i % 997);
+}
 
 struct Plain {
     std::vector<float> elapsed, duration, from, to, out;

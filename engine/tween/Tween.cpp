@@ -10,9 +10,13 @@ using detail::SequenceItem;
 using detail::TweenData;
 using detail::TweenKind;
 
-TweenData* Tween::Data() const { return TweenManager::Instance().Find(index_, gen_); }
+TweenData* Tween::Data() const {
+    return TweenManager::Instance().Find(index_, gen_);
+}
 
-bool Tween::IsActive() const { return Data() != nullptr; }
+bool Tween::IsActive() const {
+    return Data() != nullptr;
+}
 bool Tween::IsStarted() const {
     auto* d = Data();
     return d && d->started;

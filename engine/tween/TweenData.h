@@ -38,8 +38,8 @@ struct TweenCold {
 struct TweenData {
     uint32_t gen = 1;
     bool alive = false;
-    bool freed = true;        // sitting in the free list
-    bool child = false;       // played by a sequence, not by the manager's list
+    bool freed = true;   // sitting in the free list
+    bool child = false;  // played by a sequence, not by the manager's list
     bool started = false;
     bool linked = false;
     bool hasEndGetter = false;

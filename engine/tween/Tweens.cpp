@@ -18,10 +18,18 @@ Made Make(TweenKind kind, float duration) {
     return {t, *m.Get(t)};
 }
 
-Vector4 V4(const Vector3& v) { return {v.x, v.y, v.z, 0.f}; }
-Vector4 V4(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Vector3 V3(const Vector4& v) { return {v.x, v.y, v.z}; }
-Quaternion Q(const Vector4& v) { return glm::normalize(Quaternion(v.w, v.x, v.y, v.z)); }
+Vector4 V4(const Vector3& v) {
+    return {v.x, v.y, v.z, 0.f};
+}
+Vector4 V4(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vector3 V3(const Vector4& v) {
+    return {v.x, v.y, v.z};
+}
+Quaternion Q(const Vector4& v) {
+    return glm::normalize(Quaternion(v.w, v.x, v.y, v.z));
+}
 }  // namespace
 
 Tween Float(float from, float to, float duration, std::function<void(float)> setter) {
@@ -54,10 +62,11 @@ Tween To(std::function<Vector3()> getter, std::function<void(const Vector3&)> se
 Tween To(std::function<Vector2()> getter, std::function<void(const Vector2&)> setter,
          const Vector2& to, float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
-    if (getter) d.cold->getter = [g = std::move(getter)] {
-        Vector2 v = g();
-        return Vector4(v.x, v.y, 0.f, 0.f);
-    };
+    if (getter)
+        d.cold->getter = [g = std::move(getter)] {
+            Vector2 v = g();
+            return Vector4(v.x, v.y, 0.f, 0.f);
+        };
     d.to = {to.x, to.y, 0.f, 0.f};
     d.cold->setter = [s = std::move(setter)](const Vector4& v) { s(Vector2(v.x, v.y)); };
     return t;

@@ -34,7 +34,9 @@ Tween Move(SceneObject& o, const Vector3& to, float duration);
 Tween MoveLocal(SceneObject& o, const Vector3& to, float duration);
 // One world axis only (0 = x, 1 = y, 2 = z); the others follow whatever else moves them.
 Tween MoveAxis(SceneObject& o, int axis, float to, float duration);
-inline Tween MoveY(SceneObject& o, float to, float duration) { return MoveAxis(o, 1, to, duration); }
+inline Tween MoveY(SceneObject& o, float to, float duration) {
+    return MoveAxis(o, 1, to, duration);
+}
 // Towards a point read again at every step (a target that moves while the tween runs).
 Tween MoveToward(SceneObject& o, std::function<Vector3()> target, float duration);
 Tween Scale(SceneObject& o, const Vector3& to, float duration);
@@ -90,8 +92,7 @@ Tween ColorTo(T& t, const Color& to, float duration) {
 }
 // Alpha fade: a group's alpha, or else the alpha of the colour.
 template <class T>
-    requires HasAlpha<T> || HasColor<T>
-Tween Fade(T& t, float alpha, float duration) {
+requires HasAlpha<T> || HasColor<T> Tween Fade(T& t, float alpha, float duration) {
     Tween tw;
     if constexpr (HasAlpha<T>) {
         tw = To([&t] { return float(t.Alpha()); }, [&t](float a) { t.SetAlpha(a); }, alpha,

@@ -10,9 +10,8 @@ using namespace Engine;
 TEST_F(TweenTest, FloatTweenFollowsItsEaseAndReadsEmptyAfterCompleting) {
     float v = -1.f;
     int completed = 0;
-    Tween t = Tweens::Float(0.f, 10.f, 1.f, [&](float x) { v = x; }).OnComplete([&] {
-        ++completed;
-    });
+    Tween t =
+        Tweens::Float(0.f, 10.f, 1.f, [&](float x) { v = x; }).OnComplete([&] { ++completed; });
     EXPECT_EQ(t.GetEase(), Ease::OutQuad);  // the default ease
     EXPECT_EQ(v, -1.f);                     // nothing applies before the first advance
     Step(0.5f);
@@ -192,7 +191,9 @@ TEST_F(TweenTest, JumpArcsAboveTheLineAndLandsOnTheEnd) {
 TEST_F(TweenTest, MoveTowardFollowsATargetThatMoves) {
     auto& o = Object();
     Vector3 goal{10.f, 0.f, 0.f};
-    Tweens::MoveToward(o, [&] { return goal; }, 1.f).SetEase(Ease::Linear);
+    Tweens::MoveToward(
+        o, [&] { return goal; }, 1.f)
+        .SetEase(Ease::Linear);
     Step(0.5f);
     EXPECT_NEAR(o.Position().x, 5.f, 1e-4f);
     goal = {0.f, 0.f, 20.f};
@@ -292,4 +293,22 @@ TEST_F(TweenTest, AppendingToAStartedSequenceIsRefusedWithAMessage) {
     seq.Append(Tweens::Float(0.f, 1.f, 1.f, [](float) {}));
     EXPECT_TRUE(log.Contains("has not started"));
     EXPECT_FLOAT_EQ(seq.Duration(), 1.f);
+}
+
+TEST_F(TweenTest, CompletingASequenceAppliesEveryItemAndFiresItsCallbacks) {
+    auto& o = Object();
+    std::vector<std::string> calls;
+    Tween seq =
+        Tweens::Sequence()
+            .Append(Tweens::MoveLocal(o, {1.f, 0.f, 0.f}, 1.f))
+            .AppendCallback([&] { calls.push_back("between"); })
+            .Append(Tweens::Scale(o, 3.f, 1.f).OnComplete([&] { calls.push_back("scaled"); }))
+            .OnComplete([&] { calls.push_back("done"); });
+    seq.Complete();
+    EXPECT_EQ(o.LocalPosition(), Vector3(1.f, 0.f, 0.f));
+    EXPECT_EQ(o.LocalScale(), Vector3(3.f));
+    EXPECT_EQ(calls, (std::vector<std::string>{"between", "scaled", "done"}));
+    EXPECT_FALSE(seq.IsActive());
+    Step(0.1f);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
