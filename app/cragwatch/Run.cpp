@@ -3,20 +3,37 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
+#include "app/cragwatch/Content.h"
 #include "app/cragwatch/Scenes.h"
 #include "engine/core/Application.h"
+#include "engine/debug/DebugOverlay.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/render/Window.h"
 #include "engine/time/Time.h"
 
 namespace Cragwatch::App {
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
+bool HasDisplay() { return Engine::DisplayAvailable(); }
+
+namespace {
+// Real time against the window until it closes or the frame budget is used up.
+void RunWindowed(Engine::Application& app, const Engine::Window& window,
+                 std::optional<int64_t> frames) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (int64_t i = 0; (!frames || i < *frames) && !app.QuitRequested() &&
+                        !window.CloseRequested();
+         ++i) {
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        app.RunFrame(std::min(dt, Engine::Time::MaxDelta));
+    }
 }
+}  // namespace
 
 int Run(const Options& options) {
     uint64_t seed = options.seed ? *options.seed
@@ -25,31 +42,62 @@ int Run(const Options& options) {
     Engine::Random::Shared().Seed(seed);
     Engine::Log::Info("random seed " + std::to_string(seed));
 
+    bool screenshot = !options.screenshot.empty();
+    Engine::DisplayMode mode = screenshot ? Engine::DisplayMode::Offscreen
+                               : options.headless || !HasDisplay() ? Engine::DisplayMode::Null
+                                                                   : Engine::DisplayMode::Windowed;
+
+    auto content = LoadContent(options);
+    if (!content) return 1;
     Engine::Application app;
     RegisterScenes(app.Scenes(), options);
-    std::string first = options.scene.empty() ? DefaultScene() : options.scene;
+    content->database.RegisterScenes(app.Scenes());
+    // With something to look at, the sandbox is the first scene unless one is named.
+    std::string first = !options.scene.empty()                          ? options.scene
+                        : mode != Engine::DisplayMode::Null && app.Scenes().Has("sandbox") ? "sandbox"
+                                                                                  : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
         return 2;
     }
 
-    bool headless = options.headless || !HasDisplay();
-    if (!headless) {
-        // The window backend is not in this build yet; run the same loop headless.
-        Engine::Log::Info("no window backend in this build: running headless");
-        headless = true;
+    Engine::Window window(Engine::WindowConfig{"Cragwatch", 1280, 720, mode});
+    if (mode == Engine::DisplayMode::Windowed && !window.HasGpu())
+        Engine::Log::Info("no window could be opened: running headless");
+    if (screenshot && !window.HasGpu()) {
+        std::cerr << "cragwatch: no GL context for --screenshot\n";
+        return 1;
     }
-    int64_t frames = options.frames.value_or(600);
-    Engine::Log::Info("headless run: " + std::to_string(frames) + " frames at " +
-                      std::to_string(options.fixedDt) + " s");
+    window.Attach(app);
+    std::unique_ptr<Engine::DebugOverlay> overlay;
+    if (window.Mode() == Engine::DisplayMode::Windowed)
+        overlay = std::make_unique<Engine::DebugOverlay>(window, app.Scenes());
+
     app.Scenes().LoadScene(first);
-    for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) {
-        app.RunFrame(options.fixedDt);
+    if (window.Mode() == Engine::DisplayMode::Windowed) {
+        Engine::Log::Info("window: " + std::to_string(window.Width()) + "x" +
+                          std::to_string(window.Height()) + ", F1 toggles the overlay");
+        RunWindowed(app, window, options.frames);
+    } else {
+        int64_t frames = options.frames.value_or(screenshot ? 60 : 600);
+        Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: " +
+                          std::to_string(frames) + " frames at " +
+                          std::to_string(options.fixedDt) + " s");
+        for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.RunFrame(options.fixedDt);
+    }
+    int code = 0;
+    if (screenshot) {
+        if (window.ReadScreen().SavePng(options.screenshot))
+            Engine::Log::Info("saved \"" + options.screenshot + "\"");
+        else
+            code = 1;
     }
     app.Quit();
     Engine::Log::Info("finished after " + std::to_string(Engine::Time::FrameCount()) +
                       " frames, game time " + std::to_string(Engine::Time::GameTime()) + " s");
-    return 0;
+    overlay.reset();
+    app.Scenes().UnloadAll();
+    return code;
 }
 
 }  // namespace Cragwatch::App

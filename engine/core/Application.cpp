@@ -27,6 +27,7 @@ Application::~Application() {
     scenes_.UnloadAll();
     RoutineScheduler::Main().Clear();
     FlushDestroyed();
+    shuttingDown.Invoke();
     CurrentApp() = nullptr;
 }
 

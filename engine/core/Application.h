@@ -49,6 +49,9 @@ public:
 
     Event<bool> paused;
     Event<> quitting;
+    // Raised once by the destructor after every scene was unloaded: engine services bound
+    // to this application (physics, navigation) release themselves here.
+    Event<> shuttingDown;
 
 private:
     void RunPhase(FramePhase p);

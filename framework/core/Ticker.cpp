@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -10,19 +11,24 @@
 
 namespace Kestrune::Core {
 
+// A dispatch holds its own reference to the list it walks; only then is a copy needed.
+// Outside a dispatch the list is changed in place, so enabling many components at a scene
+// load costs no more than the appends.
 void Ticker::Add(ListPtr& list, IEntity& e) {
-    auto next = std::make_shared<List>(list ? *list : List{});
-    next->push_back(&e);
-    list = std::move(next);
+    if (!list) {
+        list = std::make_shared<List>();
+    } else if (list.use_count() > 1) {
+        list = std::make_shared<List>(*list);
+    }
+    list->push_back(&e);
 }
 
 void Ticker::Remove(ListPtr& list, IEntity& e) {
     if (!list) return;
     for (size_t i = list->size(); i-- > 0;) {
         if ((*list)[i] == &e) {
-            auto next = std::make_shared<List>(*list);
-            next->erase(next->begin() + static_cast<long>(i));
-            list = next->empty() ? nullptr : ListPtr(std::move(next));
+            if (list.use_count() > 1) list = std::make_shared<List>(*list);
+            list->erase(list->begin() + static_cast<long>(i));
             return;
         }
     }
@@ -36,6 +42,8 @@ void Ticker::UnsubEarlyTick(IEntity& e) { Remove(earlyList, e); }
 void Ticker::UnsubTick(IEntity& e) { Remove(tickList, e); }
 void Ticker::UnsubLateTick(IEntity& e) { Remove(lateList, e); }
 void Ticker::UnsubFixedTick(IEntity& e) { Remove(fixedList, e); }
+
+void Ticker::Fields(Engine::FieldVisitor& f) { f("tickerMonoPrefab", tickerMonoPrefab); }
 
 void Ticker::Validate() {
     if (tickerMono) return;

@@ -1,7 +1,8 @@
 // Ticker: the shared clock asset. One persistent forwarding component (TickerMono) receives
 // the engine's frame callbacks and fans them out, in subscription order, to the entities
 // that set the matching tick flag (update method pattern with one engine callback per kind).
-// Lists are replaced as whole values, so a dispatch walks the list as it was when it began.
+// A list that a dispatch is walking is never changed in place: a change made meanwhile
+// builds a new list (copy on write), so a dispatch walks the list as it was when it began.
 #pragma once
 
 #include <memory>
@@ -20,7 +21,7 @@ class TickerMono;
 class Ticker : public Engine::DataAsset {
 public:
     using List = std::vector<IEntity*>;
-    using ListPtr = std::shared_ptr<const List>;
+    using ListPtr = std::shared_ptr<List>;
 
     // Template of the forwarding object (authored); without one a bare object is made.
     const Engine::ObjectTemplate* tickerMonoPrefab = nullptr;
@@ -33,6 +34,9 @@ public:
     void UnsubTick(IEntity& e);
     void UnsubLateTick(IEntity& e);
     void UnsubFixedTick(IEntity& e);
+
+    // tickerMonoPrefab.
+    void Fields(Engine::FieldVisitor& f) override;
 
     // Makes sure the forwarding object exists (named "Ticker").
     void Validate();

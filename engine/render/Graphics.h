@@ -1,0 +1,99 @@
+// The frame renderer: each frame it walks the enabled cameras in depth order, culls the
+// enabled renderers by layer and view volume, sorts what is left (opaque by material and
+// mesh, transparent back to front), draws runs of the same material and mesh as one
+// instanced call, then runs the overlay hooks (UI, debug) over the output. On the null
+// backend it does everything but the GL calls, so visibility queries and stats still work.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/math/Math.h"
+#include "engine/render/Properties.h"
+
+namespace Engine {
+
+class Camera;
+class Material;
+class Mesh;
+class RenderTexture;
+class Shader;
+class Texture;
+
+struct FrameStats {
+    int drawCalls = 0;
+    int instancedDrawCalls = 0;
+    int64_t triangles = 0;
+    int visibleRenderers = 0;
+    int cameras = 0;
+    double cpuMs = 0.0;  // CPU time of the render phase
+    double gpuMs = -1.0;  // GPU time of an earlier frame; -1 when the driver cannot tell
+};
+
+struct Lighting {
+    Vector3 direction = Normalized(Vector3(0.4f, -1.f, 0.3f));  // the way the light travels
+    Color color{1.f, 0.97f, 0.9f, 1.f};
+    Color ambient{0.35f, 0.38f, 0.45f, 1.f};
+    float blobShadowStrength = 0.55f;
+};
+
+class Graphics {
+public:
+    // The renderer of the running application (created by the first call).
+    static Graphics& Instance();
+
+    // Draws every camera and the overlay hooks. Called in the render phase.
+    void RenderFrame();
+    // Where cameras without a target texture draw: the window (nullptr) or an offscreen image.
+    void SetScreenTarget(RenderTexture* target);
+    RenderTexture* ScreenTarget() const;
+    // Binds the output (screen target or window) with a full viewport.
+    void BindScreen();
+
+    // Values every material sees when neither it nor the renderer sets them
+    // ("_CameraNormalsTexture" and the like).
+    PropertySet& Globals() { return globals_; }
+    void SetGlobalTexture(std::string_view name, Texture* t) { globals_.SetTexture(name, t); }
+    void SetGlobalFloat(std::string_view name, float v) { globals_.SetFloat(name, v); }
+    void SetGlobalVector(std::string_view name, const Vector4& v) { globals_.SetVector(name, v); }
+    Lighting& Light() { return light_; }
+    // Runs of one material and mesh draw as one instanced call (on by default).
+    void SetInstancing(bool on) { instancing_ = on; }
+    bool Instancing() const { return instancing_; }
+
+    // Draws `source` (as "_MainTex") through `material` over all of `target` (nullptr: the
+    // output); `pass` -1 draws every pass.
+    void Blit(Texture* source, RenderTexture* target, Material* material, int pass = -1);
+    // Draws one mesh now with the current camera matrices (for overlays and tools).
+    void DrawMeshNow(Mesh& mesh, const Matrix4& model, Material& material, int submesh = 0,
+                     const PropertySet* block = nullptr);
+
+    // After the cameras, before present: the UI and the debug overlay draw here.
+    Event<> overlay;
+    // Raised at the end of every rendered frame with its stats.
+    const FrameStats& Stats() const { return stats_; }
+    const FrameStats& LastStats() const { return last_; }
+
+    // Shared simple textures.
+    Texture& WhiteTexture();
+    Texture& BlackTexture();
+
+    // Frees GL objects the renderer owns (the window calls it before the context goes).
+    void ReleaseGpu();
+
+    ~Graphics();
+
+private:
+    Graphics();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    PropertySet globals_;
+    Lighting light_;
+    bool instancing_ = true;
+    FrameStats stats_;
+    FrameStats last_;
+    friend struct GraphicsAccess;
+};
+
+}  // namespace Engine

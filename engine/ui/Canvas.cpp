@@ -1,0 +1,276 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text/GlyphAtlas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/CanvasElement.h"
+#include "engine/ui/Screen.h"
+
+namespace Engine::UI {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+uint64_t g_serial = 0;
+
+int Depth(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+int ModeRank(RenderMode m) {
+    return m == RenderMode::WorldSpace ? 0 : m == RenderMode::ScreenSpaceCamera ? 1 : 2;
+}
+
+uint64_t AtlasSignature() {
+    const auto& atlas = Engine::Text::GlyphAtlas::Shared();
+    uint64_t sig = atlas.PageCount();
+    for (size_t i = 0; i < atlas.PageCount(); ++i)
+        sig = sig * 31 + static_cast<uint64_t>(atlas.Page(i).width) * 65536 + atlas.Page(i).height;
+    return sig;
+}
+
+Engine::Rect Intersect(const Engine::Rect& a, const Engine::Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+}  // namespace
+
+float CanvasScaler::ComputeScale(Vector2 screen) const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.f ? scaleFactor : 1.f;
+    if (referenceResolution.x <= 0.f || referenceResolution.y <= 0.f) return 1.f;
+    float lw = std::log2(screen.x / referenceResolution.x);
+    float lh = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * Clamp01(matchWidthOrHeight));
+}
+
+void Canvas::Awake() {
+    RectOf(Owner());
+    serial_ = ++g_serial;
+}
+
+void Canvas::OnEnable() {
+    auto& r = Registry();
+    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDestroy() { std::erase(Registry(), this); }
+
+bool Canvas::IsRootCanvas() const {
+    SceneObject* p = Owner().Parent();
+    return !p || !p->GetComponentInParent<Canvas>();
+}
+
+Canvas& Canvas::RootCanvas() {
+    Canvas* root = this;
+    for (SceneObject* p = Owner().Parent(); p; p = p->Parent())
+        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled()) root = c;
+    return *root;
+}
+
+RenderMode Canvas::EffectiveRenderMode() { return RootCanvas().renderMode; }
+
+ScreenCamera* Canvas::EventCamera() {
+    Canvas& root = RootCanvas();
+    return root.renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : root.worldCamera;
+}
+
+Matrix4 Canvas::RootMatrix() { return RootCanvas().Owner().LocalToWorld(); }
+
+std::vector<Canvas*> Canvas::All() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Registry())
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        return Depth(a->Owner()) < Depth(b->Owner());
+    });
+    return out;
+}
+
+std::vector<Canvas*> Canvas::SortedForDrawing() {
+    std::vector<Canvas*> out = All();
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        int ma = ModeRank(a->EffectiveRenderMode()), mb = ModeRank(b->EffectiveRenderMode());
+        if (ma != mb) return ma < mb;
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->serial_ < b->serial_;
+    });
+    return out;
+}
+
+void Canvas::UpdateAll() {
+    for (Canvas* c : All()) c->Update();
+}
+
+void Canvas::DriveRoot() {
+    if (!IsRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+    Vector2 screen = Screen::Size();
+    if (auto* scaler = Owner().GetComponent<CanvasScaler>(); scaler && scaler->Enabled())
+        scaleFactor_ = scaler->ComputeScale(screen);
+    float s = scaleFactor_;
+    RectTransform& rt = RectOf(Owner());
+    ScreenCamera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera : nullptr;
+    if (!cam) {
+        rt.DriveAsRoot(screen / s, {screen.x * 0.5f, screen.y * 0.5f, 0.f}, s);
+        Owner().SetLocalRotation(Identity());
+        return;
+    }
+    // On a plane in front of the camera, sized so one canvas unit covers s pixels.
+    Vector2 c = screen * 0.5f;
+    Vector3 centre = cam->ScreenToWorldPoint(c, planeDistance);
+    float perPixel = glm::length(cam->ScreenToWorldPoint(c + Vector2(1.f, 0.f), planeDistance) - centre);
+    rt.DriveAsRoot(screen / s, centre, s * perPixel);
+    Owner().SetLocalRotation(cam->Rotation());
+}
+
+void Canvas::Update() {
+    DriveRoot();
+    rootInverse_ = glm::inverse(RootCanvas().Owner().LocalToWorld());
+    // Glyph UVs depend on the atlas page sizes: when a page grew (possibly while this very
+    // walk rasterised new glyphs) every label rebuilds, and the walk runs once more.
+    bool changed = false;
+    for (int pass = 0; pass < 3; ++pass) {
+        uint64_t sig = AtlasSignature();
+        if (sig != atlasSignature_) {
+            atlasSignature_ = sig;
+            std::vector<Label*> labels;
+            Owner().GetComponentsInChildren<Label>(labels);
+            for (Label* l : labels) l->SetAllDirty();
+        }
+        graphics_.clear();
+        ids_.clear();
+        changed_ = false;
+        // Group alpha from above this canvas (a popup's own group may sit on its canvas).
+        float alpha = 1.f;
+        if (SceneObject* p = Owner().Parent()) alpha = CanvasGroup::EffectiveAlpha(*p);
+        Walk(Owner(), alpha, nullptr, true);
+        changed = changed || changed_;
+        if (AtlasSignature() == atlasSignature_) break;
+    }
+    changed_ = changed;
+    if (!changed_ && ids_ == lastIds_) return;
+    std::swap(ids_, lastIds_);
+    mesh_.Clear();
+    // Rebuild: concatenate every graphic's canvas vertices, batching by texture and shader.
+    for (Graphic* g : graphics_) {
+        const auto& v = g->canvasVerts_;
+        const auto& texOf = g->canvasTex_;
+        for (size_t q = 0; q * 4 < v.size(); ++q) {
+            auto base = static_cast<uint32_t>(mesh_.vertices.size());
+            mesh_.vertices.insert(mesh_.vertices.end(), v.begin() + q * 4, v.begin() + q * 4 + 4);
+            TextureId tex = texOf[q].first;
+            UIShader sh = texOf[q].second;
+            if (mesh_.batches.empty() || mesh_.batches.back().texture != tex ||
+                mesh_.batches.back().shader != sh) {
+                UIDrawBatch b;
+                b.texture = tex;
+                b.shader = sh;
+                b.firstIndex = static_cast<uint32_t>(mesh_.indices.size());
+                mesh_.batches.push_back(b);
+            }
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh_.indices.push_back(base + i);
+            mesh_.batches.back().indexCount += 6;
+        }
+    }
+    ++meshRevision_;
+}
+
+void Canvas::Walk(SceneObject& o, float alpha, const Engine::Rect* clip, bool top) {
+    if (!o.ActiveInHierarchy()) return;
+    if (!top) {
+        if (auto* nested = o.GetComponent<Canvas>(); nested && nested->Enabled()) return;
+    }
+    if (auto* rt = o.GetComponent<RectTransform>()) rt->Validate();
+    Graphic* graphic = nullptr;
+    for (auto& c : o.Components()) {
+        if (c->IsDestroyed() || !c->Enabled()) continue;
+        if (auto* ce = dynamic_cast<ICanvasElement*>(c.get())) ce->CanvasUpdate();
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
+            alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->alpha;
+        if (!graphic) graphic = dynamic_cast<Graphic*>(c.get());
+    }
+    Engine::Rect localClip;
+    if (auto* mask = o.GetComponent<RectMask2D>(); mask && mask->Enabled()) {
+        RectTransform& rt = RectOf(o);
+        Engine::Rect r = rt.GetRect();
+        Matrix4 m = rootInverse_ * o.LocalToWorld();
+        Vector2 a = Vector2(m * Vector4(r.x, r.y, 0.f, 1.f));
+        Vector2 b = Vector2(m * Vector4(r.x + r.width, r.y + r.height, 0.f, 1.f));
+        Engine::Rect mr{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                        std::abs(b.y - a.y)};
+        localClip = clip ? Intersect(*clip, mr) : mr;
+        clip = &localClip;
+    }
+    if (graphic) {
+        graphics_.push_back(graphic);
+        ids_.emplace_back(graphic->Slot(), graphic->Generation());
+        Emit(*graphic, rootInverse_ * o.LocalToWorld(), alpha, clip);
+    }
+    for (auto& child : o.Children()) Walk(*child, alpha, clip, false);
+}
+
+void Canvas::Emit(Graphic& g, const Matrix4& m, float alpha, const Engine::Rect* clip) {
+    const auto& quads = g.LocalQuads();
+    bool same = g.cachedSerial_ == g.quadsSerial_ && g.cachedAlpha_ == alpha &&
+                g.cachedHasClip_ == (clip != nullptr) && (!clip || g.cachedClip_ == *clip) &&
+                g.cachedMatrix_ == m;
+    if (same) return;
+    changed_ = true;
+    g.cachedSerial_ = g.quadsSerial_;
+    g.cachedAlpha_ = alpha;
+    g.cachedHasClip_ = clip != nullptr;
+    if (clip) g.cachedClip_ = *clip;
+    g.cachedMatrix_ = m;
+    g.canvasVerts_.clear();
+    g.canvasTex_.clear();
+    for (const UIQuad& q : quads) {
+        Vector2 p[4];
+        Vector2 uv[4];
+        float z[4];
+        for (int i = 0; i < 4; ++i) {
+            Vector4 w = m * Vector4(q.pos[i], 0.f, 1.f);
+            p[i] = {w.x, w.y};
+            z[i] = w.z;
+            uv[i] = q.uv[i];
+        }
+        if (clip) {
+            bool axisAligned = p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y &&
+                               p[1].y == p[2].y;
+            float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
+            float y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
+            float cx0 = clip->x, cx1 = clip->x + clip->width;
+            float cy0 = clip->y, cy1 = clip->y + clip->height;
+            if (x1 <= cx0 || x0 >= cx1 || y1 <= cy0 || y0 >= cy1) continue;  // fully outside
+            if (axisAligned && x1 > x0 && y1 > y0) {
+                for (int i = 0; i < 4; ++i) {
+                    float nx = std::clamp(p[i].x, cx0, cx1), ny = std::clamp(p[i].y, cy0, cy1);
+                    // Move the UV by the same fraction the corner moved; ox / oy are the
+                    // corners across in x and in y (corners run LL, UL, UR, LR).
+                    static constexpr int kAcrossX[4] = {3, 2, 1, 0};
+                    static constexpr int kAcrossY[4] = {1, 0, 3, 2};
+                    int ox = kAcrossX[i], oy = kAcrossY[i];
+                    float tx = (nx - p[i].x) / (p[ox].x - p[i].x);
+                    float ty = (ny - p[i].y) / (p[oy].y - p[i].y);
+                    uv[i] = uv[i] + (q.uv[ox] - q.uv[i]) * tx + (q.uv[oy] - q.uv[i]) * ty;
+                    p[i] = {nx, ny};
+                }
+            } else {
+                for (auto& pt : p) pt = {std::clamp(pt.x, cx0, cx1), std::clamp(pt.y, cy0, cy1)};
+            }
+        }
+        Color c = q.color;
+        c.a *= alpha;
+        for (int i = 0; i < 4; ++i) g.canvasVerts_.push_back({{p[i], z[i]}, uv[i], c});
+        g.canvasTex_.emplace_back(q.texture, q.shader);
+    }
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,92 @@
+// Canvas: the root of a UI tree and the unit of drawing. A root canvas in screen space
+// covers the screen: its rectangle is the screen size divided by the scale factor (what a
+// CanvasScaler computes from a reference resolution), so children lay out in reference
+// units. Overlay canvases draw over everything in pixels; camera canvases sit on a plane
+// `planeDistance` in front of their camera; world-space canvases are placed by their
+// object's transform. Nested canvases draw separately in `sortingOrder`.
+//
+// Each frame UpdateAll() validates rectangles, lets layout controllers rebuild what
+// changed, then rebuilds the vertex stream only if some graphic, its placement, its group
+// alpha or its clip changed; an unchanged frame reuses last frame's mesh.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiTypes.h"
+
+namespace Engine::UI {
+
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+class Canvas : public Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    // The camera of a camera canvas (the joystick's `cam`); the viewing camera of a
+    // world-space canvas. Not owned.
+    ScreenCamera* worldCamera = nullptr;
+    float planeDistance = 100.f;
+    int sortingOrder = 0;
+
+    float ScaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float s) { scaleFactor_ = s > 0.f ? s : 1.f; }
+    bool IsRootCanvas() const;
+    Canvas& RootCanvas();
+    RenderMode EffectiveRenderMode();
+    // The camera screen conversions go through: none for overlay canvases.
+    ScreenCamera* EventCamera();
+    // Canvas size in canvas units (W x H).
+    Vector2 Size() { return RectOf(Owner()).Size(); }
+
+    // Vertices are in the root canvas' local space; draw them with RootMatrix().
+    const UIMesh& Mesh() const { return mesh_; }
+    Matrix4 RootMatrix();
+    uint64_t MeshRevision() const { return meshRevision_; }
+    // Graphics in drawing order (the last one is on top), as of the last update.
+    const std::vector<Graphic*>& Graphics() const { return graphics_; }
+
+    // Every enabled canvas, parents before children.
+    static std::vector<Canvas*> All();
+    // Drawing order: world space, then camera, then overlay; by sorting order; by age.
+    static std::vector<Canvas*> SortedForDrawing();
+    static void UpdateAll();
+    void Update();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void DriveRoot();
+    void Walk(SceneObject& o, float alpha, const Engine::Rect* clip, bool top);
+    void Emit(Graphic& g, const Matrix4& toCanvas, float alpha, const Engine::Rect* clip);
+
+    float scaleFactor_ = 1.f;
+    uint64_t serial_ = 0;
+    Matrix4 rootInverse_{1.f};
+    std::vector<Graphic*> graphics_;
+    std::vector<std::pair<uint32_t, uint32_t>> ids_, lastIds_;
+    bool changed_ = false;
+    UIMesh mesh_;
+    uint64_t meshRevision_ = 0;
+    uint64_t atlasSignature_ = 0;
+};
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+// Sets its canvas' scale factor from the screen size.
+class CanvasScaler : public Component {
+public:
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080.f, 1920.f};
+    // 0 matches the width, 1 the height, between: a blend in log space.
+    float matchWidthOrHeight = 0.5f;
+    float scaleFactor = 1.f;  // ConstantPixelSize
+    float ComputeScale(Vector2 screen) const;
+};
+
+}  // namespace Engine::UI

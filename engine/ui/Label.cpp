@@ -1,0 +1,118 @@
+#include "engine/ui/Label.h"
+
+#include "engine/ui/Canvas.h"
+
+namespace Engine::UI {
+
+namespace T = Engine::Text;
+
+void Label::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    ++version_;
+}
+
+void Label::SetFontSize(float size) {
+    settings_.fontSize = size;
+    ++version_;
+}
+void Label::SetAlignment(T::HorizontalAlign h, T::VerticalAlign v) {
+    settings_.horizontal = h;
+    settings_.vertical = v;
+    ++version_;
+}
+void Label::SetWrap(bool wrap) {
+    settings_.wrap = wrap;
+    ++version_;
+}
+void Label::SetOverflow(T::Overflow o) {
+    settings_.overflow = o;
+    ++version_;
+}
+void Label::SetAutoSize(bool on, float minSize, float maxSize) {
+    settings_.autoSize = on;
+    settings_.minSize = minSize;
+    settings_.maxSize = maxSize;
+    ++version_;
+}
+void Label::SetRichText(bool on) {
+    settings_.richText = on;
+    ++version_;
+}
+void Label::SetBold(bool on) {
+    settings_.bold = on;
+    ++version_;
+}
+void Label::SetLineSpacing(float v) {
+    settings_.lineSpacing = v;
+    ++version_;
+}
+void Label::SetSpriteSheet(const SpriteSheet* sheet) {
+    sheet_ = sheet;
+    settings_.spriteAspects.clear();
+    if (sheet)
+        for (const auto& s : sheet->sprites)
+            settings_.spriteAspects.push_back(s.size.y > 0 ? s.size.x / s.size.y : 1.f);
+    ++version_;
+}
+
+float Label::PixelsPerUnit() const {
+    Canvas* c = GetCanvas();
+    return c ? c->ScaleFactor() : 1.f;
+}
+
+const T::TextLayout& Label::Layout() {
+    T::TextSettings s = settings_;  // colour is applied per quad: fades never re-layout
+    s.size = Rect().Size();
+    s.pixelsPerUnit = PixelsPerUnit();
+    if (!hasLayout_ || s != laidOut_ || text_ != laidOutText_) {
+        T::LayoutText(text_, s, layout_);
+        laidOut_ = std::move(s);
+        laidOutText_ = text_;
+        hasLayout_ = true;
+        ++layouts_;
+    }
+    return layout_;
+}
+
+Vector2 Label::PreferredSize() {
+    if (!hasPreferred_ || preferredText_ != text_ || laidOut_.fontSize != settings_.fontSize) {
+        // Unwrapped, at the base size: what a layout group or fitter should make room for.
+        T::TextSettings s = settings_;
+        s.size = Vector2(0.f);
+        s.wrap = false;
+        s.autoSize = false;
+        T::TextLayout l;
+        T::LayoutText(text_, s, l);
+        preferred_ = l.preferredSize;
+        preferredText_ = text_;
+        hasPreferred_ = true;
+    }
+    return preferred_;
+}
+
+void Label::Populate(std::vector<UIQuad>& out, const RectTransform& rt) {
+    const T::TextLayout& l = Layout();
+    Engine::Rect r = rt.GetRect();
+    auto& atlas = T::GlyphAtlas::Shared();
+    for (const auto& q : l.quads) {
+        Engine::Rect pr{r.x + q.rect.x, r.y + q.rect.y, q.rect.width, q.rect.height};
+        Color base = q.tagged ? q.color : color_;
+        float a = (q.tagged ? q.color.a : 1.f) * color_.a * tint_.a;
+        Color c{base.r * tint_.r, base.g * tint_.g, base.b * tint_.b, a};
+        if (q.sprite >= 0) {
+            if (!sheet_ || q.sprite >= static_cast<int>(sheet_->sprites.size())) continue;
+            const Sprite& s = sheet_->sprites[q.sprite];
+            // Sprites keep their own colours; only the alpha follows the text.
+            AddQuad(out, pr, s.uv, {tint_.r, tint_.g, tint_.b, c.a}, s.texture);
+            continue;
+        }
+        const T::AtlasPage& page = atlas.Page(q.page);
+        float w = static_cast<float>(page.width), h = static_cast<float>(page.height);
+        // Atlas rows run top to bottom: v = 0 is the top row.
+        Engine::Rect uv{q.ax / w, (q.ay + q.ah) / h, q.aw / w, -q.ah / h};
+        AddQuad(out, pr, uv, c, AtlasTexture(q.page), UIShader::Text);
+    }
+}
+
+}  // namespace Engine::UI

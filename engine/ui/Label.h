@@ -1,0 +1,55 @@
+// Label: the UI text element (rich text with colour, bold, size and inline sprite tags,
+// Chinese and any other script through the font fallback chain). Lays out only when its
+// text, settings, rectangle or canvas scale change; the glyphs come from the shared atlas.
+#pragma once
+
+#include <string>
+
+#include "engine/text/TextLayout.h"
+#include "engine/ui/Graphic.h"
+
+namespace Engine::UI {
+
+class Label : public Graphic {
+public:
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
+    float FontSize() const { return settings_.fontSize; }
+    void SetFontSize(float size);
+    void SetAlignment(Engine::Text::HorizontalAlign h, Engine::Text::VerticalAlign v);
+    void SetWrap(bool wrap);
+    void SetOverflow(Engine::Text::Overflow o);
+    void SetAutoSize(bool on, float minSize, float maxSize);
+    void SetRichText(bool on);
+    void SetBold(bool on);
+    void SetLineSpacing(float v);
+    // The images <sprite=N> draws; nullptr draws nothing for sprite tags.
+    void SetSpriteSheet(const SpriteSheet* sheet);
+    const Engine::Text::TextSettings& Settings() const { return settings_; }
+
+    // The current layout (laid out now if stale), in the rectangle's local space
+    // offset so (0, 0) is the rectangle's lower-left corner.
+    const Engine::Text::TextLayout& Layout();
+    Vector2 PreferredSize() override;
+    // Number of layouts done (tests and benchmarks see the cache working).
+    uint64_t LayoutCount() const { return layouts_; }
+
+protected:
+    void Populate(std::vector<UIQuad>& out, const RectTransform& rt) override;
+
+private:
+    float PixelsPerUnit() const;
+    std::string text_;
+    Engine::Text::TextSettings settings_;
+    const SpriteSheet* sheet_ = nullptr;
+    Engine::Text::TextLayout layout_;
+    Engine::Text::TextSettings laidOut_;
+    std::string laidOutText_;
+    bool hasLayout_ = false;
+    uint64_t layouts_ = 0;
+    Vector2 preferred_{0.f};
+    std::string preferredText_;
+    bool hasPreferred_ = false;
+};
+
+}  // namespace Engine::UI
