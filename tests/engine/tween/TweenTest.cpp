@@ -220,8 +220,16 @@ struct Tinted : Component {
 };
 struct Group {
     float alpha = 1.f;
-    float Alpha() const { return alpha; }
-    void SetAlpha(float a) { alpha = a; }
+};
+struct Label {
+    Engine::Color c = Engine::Color::White();
+    Engine::Color GetColor() const { return c; }
+    void SetColor(Engine::Color v) { c = v; }
+};
+struct Anchored {
+    Vector2 p{0.f};
+    Vector2 AnchoredPosition() const { return p; }
+    void SetAnchoredPosition(Vector2 v) { p = v; }
 };
 }  // namespace
 
@@ -236,6 +244,15 @@ TEST_F(TweenTest, FadesWorkOnAnythingWithAColourOrAlphaAndKillByTheirTarget) {
     EXPECT_NEAR(group.alpha, 0.5f, 1e-5f);
     EXPECT_EQ(tweens.KillTarget(&img), 1);  // a tween on a component is targeted at it
     EXPECT_EQ(tweens.KillTarget(&group), 1);
+
+    Label label;
+    Anchored rect;
+    Tweens::Fade(label, 0.f, 1.f).SetEase(Ease::Linear);
+    Tweens::MoveAnchored(rect, {200.f, 0.f}, 1.f).SetEase(Ease::Linear);
+    Step(0.25f);
+    EXPECT_NEAR(label.c.a, 0.75f, 1e-5f);
+    EXPECT_NEAR(rect.p.x, 50.f, 1e-4f);
+    tweens.KillAll();
 
     Tweens::ColorTo(img, Color::Red(), 1.f).SetEase(Ease::Linear);
     Step(1.f);
