@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -74,7 +75,19 @@ void TweenManager::Reserve(size_t count) {
     active_.reserve(blocks_.size() * BlockSize);
 }
 
+void TweenManager::BindToApplication() {
+    Application* app = Application::Current();
+    if (!app || app == boundApp_) return;
+    boundApp_ = app;
+    // Tweens do not outlive the run that made them: their closures point into its objects.
+    app->shuttingDown.Add([this] {
+        KillAll();
+        boundApp_ = nullptr;
+    });
+}
+
 Tween TweenManager::Create(TweenKind kind, float duration) {
+    BindToApplication();
     uint32_t idx = Allocate();
     TweenData& d = At(idx);
     d.kind = kind;

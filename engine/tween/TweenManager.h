@@ -3,7 +3,8 @@
 // its tick, so "manually updated" tweens and all others share one path. Kill by target,
 // kill all, and lifetime links to engine objects live here.
 // Steady state allocates nothing: records sit in fixed blocks that are reused, the active
-// list is compacted in place, and callbacks are only invoked.
+// list is compacted in place, and callbacks are only invoked. When the application that
+// was running at a tween's creation shuts down, every tween is killed.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 namespace Engine {
 
 class Object;
+class Application;
 
 class TweenManager {
 public:
@@ -55,6 +57,7 @@ private:
     }
     uint32_t Allocate();
     void AddBlock();
+    void BindToApplication();
     void Release(uint32_t index);
     void Step(detail::TweenData& d, float dt);
     void Start(detail::TweenData& d);
@@ -74,7 +77,8 @@ private:
     std::vector<uint32_t> active_;
     int advances_ = 0;
     int advancing_ = 0;
-    bool dirty_ = false;  // some record died or joined a sequence since the last Compact
+    bool dirty_ = false;
+    Application* boundApp_ = nullptr;  // the run whose shutdown kills every tween  // some record died or joined a sequence since the last Compact
 };
 
 }  // namespace Engine

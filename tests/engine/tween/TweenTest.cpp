@@ -329,3 +329,15 @@ TEST_F(TweenTest, CompletingASequenceAppliesEveryItemAndFiresItsCallbacks) {
     Step(0.1f);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
+
+TEST(TweenLifetime, ShuttingTheApplicationDownKillsEveryTween) {
+    auto& m = TweenManager::Instance();
+    Tween t;
+    {
+        Application app;
+        t = Tweens::Float(0.f, 1.f, 10.f, [](float) {});
+        EXPECT_TRUE(t.IsActive());
+    }
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(m.ActiveCount(), 0u);
+}
