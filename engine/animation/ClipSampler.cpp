@@ -53,6 +53,8 @@ void SampleAnim::SampleRate(float rate) {
     if (clip) SampleClip(*clip, clip->length * rate, Owner());
 }
 
-void SampleAnim::Start() { Sample(0); }
+void SampleAnim::Start() {
+    Sample(0);
+}
 
 }  // namespace Engine

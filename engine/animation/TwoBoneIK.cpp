@@ -24,7 +24,9 @@ Global GlobalOf(const Skeleton& s, const Pose& pose, int bone) {
             p.scale * l.scale};
 }
 
-float SafeAcos(float x) { return std::acos(std::clamp(x, -1.f, 1.f)); }
+float SafeAcos(float x) {
+    return std::acos(std::clamp(x, -1.f, 1.f));
+}
 
 Vector3 AnyPerpendicular(const Vector3& v) {
     Vector3 a = std::fabs(v.x) < 0.9f ? Vector3(1.f, 0.f, 0.f) : Vector3(0.f, 1.f, 0.f);
@@ -49,7 +51,8 @@ void SolveTwoBoneIK(const Skeleton& sk, Pose& pose, int a, int b, int c, const V
     const float lcb = Magnitude(pc - pb);
     if (lab < 1e-6f || lcb < 1e-6f) return;
     constexpr float eps = 1e-4f;
-    const float lat = std::clamp(Magnitude(target - pa), std::fabs(lab - lcb) + eps, lab + lcb - eps);
+    const float lat =
+        std::clamp(Magnitude(target - pa), std::fabs(lab - lcb) + eps, lab + lcb - eps);
 
     const Vector3 ac = Normalized(pc - pa);
     const Vector3 at = Normalized(target - pa);
@@ -106,8 +109,8 @@ void TwoBoneIKConstraint::Apply(Animator& animator, Pose& pose) {
                        (*sk)[static_cast<size_t>(mid_)].parent == root_;
     if (!chain) {
         if (!reported_)
-            Log::Error("TwoBoneIKConstraint: '" + rootBone + "' > '" + midBone + "' > '" +
-                           tipBone + "' is not a chain of the skeleton",
+            Log::Error("TwoBoneIKConstraint: '" + rootBone + "' > '" + midBone + "' > '" + tipBone +
+                           "' is not a chain of the skeleton",
                        Owner().Name());
         reported_ = true;
         return;

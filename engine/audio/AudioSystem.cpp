@@ -24,7 +24,9 @@ AudioSystem& AudioSystem::Instance() {
     return s;
 }
 
-AudioSystem::~AudioSystem() { Close(); }
+AudioSystem::~AudioSystem() {
+    Close();
+}
 
 void AudioSystem::Callback(void* self, unsigned char* stream, int len) {
     auto* s = static_cast<AudioSystem*>(self);
@@ -95,8 +97,8 @@ void AudioSystem::Pump() {
     }
 }
 
-uint32_t AudioSystem::Play(AudioClipPtr clip, float volume, float pitch, bool loop,
-                           uint32_t owner, AudioGroup group) {
+uint32_t AudioSystem::Play(AudioClipPtr clip, float volume, float pitch, bool loop, uint32_t owner,
+                           AudioGroup group) {
     if (!open_) Open();
     Pump();
     Lock lock(*this);

@@ -83,8 +83,9 @@ TEST(Humanoid, ControllerHasTheStatesOfEveryLayer) {
     const auto& c = Art::HumanoidController();
     ASSERT_EQ(c.LayerCount(), 4);
     for (int layer = 1; layer < 4; ++layer) {
-        EXPECT_EQ(c.GetLayer(layer).states[static_cast<size_t>(c.GetLayer(layer).defaultState)].name,
-                  "empty");
+        EXPECT_EQ(
+            c.GetLayer(layer).states[static_cast<size_t>(c.GetLayer(layer).defaultState)].name,
+            "empty");
     }
     EXPECT_GE(c.FindState(1, Art::States::CloseBox), 0);
     EXPECT_GE(c.FindState(1, Art::States::Carry), 0);
@@ -108,10 +109,10 @@ TEST_F(AnimTest, HumanoidAttackDeliversItsEventsInOrderThroughTheAnimator) {
     EXPECT_EQ(log.seen, (std::vector<std::string>{"OnDash", "OnGrab", "OnHit(0)", "OnHit(1)",
                                                   "OnHit(2)", "OnThrow", "OnIntoIdleState"}));
     // The bone objects follow the pose.
-    EXPECT_NEAR(Angle(o.Find("Hips/Spine")->LocalRotation(),
-                      a.CurrentPose()[static_cast<size_t>(Art::HumanoidSkeleton().Find("Spine"))]
-                          .rotation),
-                0.f, 0.01f);
+    EXPECT_NEAR(
+        Angle(o.Find("Hips/Spine")->LocalRotation(),
+              a.CurrentPose()[static_cast<size_t>(Art::HumanoidSkeleton().Find("Spine"))].rotation),
+        0.f, 0.01f);
 }
 
 TEST(Humanoid, SkinnedMeshFollowsTheRunPose) {
