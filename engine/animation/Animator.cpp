@@ -6,6 +6,7 @@
 #include "engine/animation/AnimationEvents.h"
 #include "engine/animation/TwoBoneIK.h"
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -89,6 +90,12 @@ void Animator::BindBones(SceneObject* root) {
         }
         for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(o->Child(i));
     }
+}
+
+void Animator::Fields(FieldVisitor& f) {
+    f("speed", speed_);
+    f("applyRootMotion", applyRootMotion_);
+    f("unscaledTime", unscaledTime_);
 }
 
 void Animator::OnEnable() {

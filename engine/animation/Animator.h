@@ -70,6 +70,7 @@ public:
     const std::vector<Matrix4>& ModelMatrices();
 
     void AddConstraint(TwoBoneIKConstraint& c);
+    void Fields(FieldVisitor& f) override;
     void RemoveConstraint(TwoBoneIKConstraint& c);
 
 protected:

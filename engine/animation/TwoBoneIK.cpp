@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 
@@ -83,6 +84,15 @@ void SolveTwoBoneIK(const Skeleton& sk, Pose& pose, int a, int b, int c, const V
     const Quaternion solvedB = glm::normalize(lb.rotation * r1);
     la.rotation = weight >= 1.f ? solvedA : Engine::Lerp(la.rotation, solvedA, weight);
     lb.rotation = weight >= 1.f ? solvedB : Engine::Lerp(lb.rotation, solvedB, weight);
+}
+
+void TwoBoneIKConstraint::Fields(FieldVisitor& f) {
+    f("rootBone", rootBone);
+    f("midBone", midBone);
+    f("tipBone", tipBone);
+    f("target", target);
+    f("hint", hint);
+    f("weight", weight_);
 }
 
 void TwoBoneIKConstraint::OnEnable() {

@@ -9,6 +9,7 @@
 #include "content/art/Sounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/JsonWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
@@ -113,4 +114,16 @@ TEST(AudioClipFile, LoadsWavAsFloatAndRefusesBadFilesWithAMessage) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     std::remove(good.c_str());
     std::remove(bad.c_str());
+}
+
+TEST(AudioDevice, SourceDeclaresItsAuthoredFields) {
+    Application app;
+    auto& src = app.Scenes().ActiveScene().CreateObject("s").AddComponent<AudioSource>();
+    src.volume = 0.5f;
+    src.loop = true;
+    auto j = Content::Dump(src);
+    EXPECT_FLOAT_EQ(j["volume"].get<float>(), 0.5f);
+    EXPECT_FLOAT_EQ(j["pitch"].get<float>(), 1.f);
+    EXPECT_EQ(j["loop"], true);
+    EXPECT_EQ(j["mute"], false);
 }
