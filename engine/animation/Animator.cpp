@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/AnimationEvents.h"
+#include "engine/animation/ClipSampler.h"
 #include "engine/animation/TwoBoneIK.h"
 #include "engine/core/Application.h"
 #include "engine/core/Fields.h"
@@ -402,14 +403,6 @@ void Animator::Evaluate() {
     ApplyProperties();
 }
 
-Component* Animator::FindReceiver(const FloatCurve& curve) const {
-    SceneObject* o = curve.path.empty() ? &Owner() : Owner().Find(curve.path);
-    if (!o) return nullptr;
-    for (const auto& c : o->Components())
-        if (!c->IsDestroyed() && dynamic_cast<AnimatedPropertyReceiver*>(c.get())) return c.get();
-    return nullptr;
-}
-
 void Animator::ApplyProperties() {
     for (size_t li = 0; li < layers_.size(); ++li) {
         const LayerState& l = layers_[li];
@@ -420,11 +413,10 @@ void Animator::ApplyProperties() {
         auto& refs = properties_[li][static_cast<size_t>(l.current)];
         const float t = clip->WrapTime(l.time);
         for (size_t i = 0; i < clip->floatCurves.size() && i < refs.size(); ++i) {
-            if (!refs[i]) refs[i] = FindReceiver(clip->floatCurves[i]);
-            auto* r = dynamic_cast<AnimatedPropertyReceiver*>(refs[i].Get());
-            if (r)
-                r->SetAnimatedFloat(clip->floatCurves[i].property,
-                                    clip->SampleFloat(clip->floatCurves[i], t));
+            const FloatCurve& fc = clip->floatCurves[i];
+            if (!refs[i]) refs[i] = fc.path.empty() ? &Owner() : Owner().Find(fc.path);
+            if (SceneObject* o = refs[i].Get())
+                ApplyFloatProperty(*o, fc.property, clip->SampleFloat(fc, t));
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "AnimFixture.h"
+#include "engine/animation/ClipSampler.h"
 #include "engine/animation/TwoBoneIK.h"
 #include "engine/log/Log.h"
 
@@ -297,6 +298,22 @@ TEST_F(AnimatorTest, FloatCurvesDriveReceiversAndFreezeWhenTheAnimatorIsDisabled
     a.SetEnabled(false);
     app.RunFrame(0.25f);
     EXPECT_NEAR(arrow.x, 100.f, 1e-3f);
+}
+
+TEST_F(AnimTest, FloatCurvesFallBackToTheTransformsOwnProperties) {
+    AnimationClip pop;
+    pop.length = 1.f;
+    pop.floatCurves.push_back({"Badge", "localScale.x", {{0.f, 0.f}, {1.f, 2.f}}});
+    pop.floatCurves.push_back({"Badge", "localPosition.y", {{0.f, 0.f}, {1.f, -4.f}}});
+    pop.floatCurves.push_back({"Badge", "glow", {{0.f, 0.f}, {1.f, 1.f}}});  // nobody takes it
+    auto& root = Object("hud");
+    auto& badge = root.CreateChild("Badge");
+    SampleClip(pop, 0.5f, root);
+    EXPECT_NEAR(badge.LocalScale().x, 1.f, 1e-5f);
+    EXPECT_NEAR(badge.LocalScale().y, 1.f, 1e-5f);
+    EXPECT_NEAR(badge.LocalPosition().y, -2.f, 1e-5f);
+    EXPECT_FALSE(ApplyFloatProperty(badge, "glow", 1.f));
+    EXPECT_FALSE(ApplyFloatProperty(badge, "localScale.w", 1.f));
 }
 
 namespace {
