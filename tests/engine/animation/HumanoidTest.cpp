@@ -4,6 +4,7 @@
 #include "AnimFixture.h"
 #include "content/art/HumanoidClips.h"
 #include "content/art/HumanoidRig.h"
+#include "engine/animation/ClipSampler.h"
 #include "engine/animation/Skinning.h"
 
 using namespace Engine;
@@ -128,4 +129,23 @@ TEST(Humanoid, SkinnedMeshFollowsTheRunPose) {
     float most = 0.f;
     for (size_t i = 0; i < rest.size(); ++i) most = std::max(most, Magnitude(rest[i] - run[i]));
     EXPECT_GT(most, 0.2f);
+}
+
+TEST_F(AnimTest, SkinningFromPosedBoneObjectsMatchesSkinningFromThePose) {
+    auto& model = Object("model");
+    model.SetPosition({3.f, 0.f, -2.f});  // model space is the root's, wherever it stands
+    model.SetRotation(AngleAxis(90.f, Vec3::Up));
+    const auto& sk = Art::HumanoidSkeleton();
+    Art::CreateBoneObjects(model, sk);
+    const AnimationClip& run = *Art::FindHumanoidClip(Art::States::Run);
+    SampleClip(run, 0.2f, model);
+    std::vector<Matrix4> skin;
+    ComputeSkinMatricesFromObjects(sk, model, skin);
+    std::vector<Vector3> fromObjects, fromPose;
+    SkinVertices(Art::HumanoidMesh(), skin, fromObjects);
+    BakeScratch scratch;
+    BakeFrame(run, sk, Art::HumanoidMesh(), 0.2f, fromPose, scratch);
+    ASSERT_EQ(fromObjects.size(), fromPose.size());
+    for (size_t i = 0; i < fromPose.size(); ++i)
+        EXPECT_NEAR(Magnitude(fromObjects[i] - fromPose[i]), 0.f, 1e-4f) << i;
 }
