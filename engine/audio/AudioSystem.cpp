@@ -66,6 +66,15 @@ bool AudioSystem::Open(const std::string& driver) {
     return true;
 }
 
+void AudioSystem::OpenNull() {
+    if (open_) Close();
+    open_ = true;
+    nullClock_ = Time::RealtimeAsDouble();
+    scratch_.assign(2 * 1024, 0.f);
+    if (!reported_) Log::Info("audio: headless run; sounds mix into a null device");
+    reported_ = true;
+}
+
 void AudioSystem::Close() {
     if (!open_) return;
     if (device_) {

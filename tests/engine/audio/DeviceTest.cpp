@@ -90,6 +90,13 @@ TEST(AudioDevice, SourcesOverlapOneShotsAndStopThemWhenDisabled) {
     src.PlayOneShot(Cragwatch::Art::Laugh(0));  // disabled: nothing plays
     EXPECT_EQ(audio.ActiveVoices(), 0);
     audio.Close();
+
+    audio.OpenNull();  // a headless run asks for the null device outright
+    EXPECT_TRUE(audio.IsNullDevice());
+    src.SetEnabled(true);
+    src.PlayOneShot(Cragwatch::Art::Click());
+    EXPECT_EQ(audio.ActiveVoices(), 1);
+    audio.Close();
 }
 
 TEST(AudioClipFile, LoadsWavAsFloatAndRefusesBadFilesWithAMessage) {
