@@ -16,6 +16,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Procedural.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/time/Time.h"
 #include "framework/core/BaseMono.h"
 
@@ -185,6 +187,36 @@ void Build(Scene& scene) {
     auto& cam = camObj.AddComponent<Camera>();
     cam.fieldOfView = 55.f;
     cam.backgroundColor = Color(0.55f, 0.7f, 0.85f);
+
+    // Fog of war: a second camera on the same view sees only the sight masks and draws them
+    // white into a one-channel texture of the screen's size; the main camera's image then
+    // goes out through the fog pass, darkened wherever the mask stayed black.
+    constexpr int FogLayer = 9;
+    auto& maskMat = assets.MakeMaterial(BuiltinShader::Unlit, Color::White());
+    auto& around = assets.Keep(Procedural::Cone(3.f, 360.f, 48));
+    for (Mesh* m : {&cone, &around}) {
+        auto& o = player.CreateChild("Sight Mask");
+        o.SetLocalPosition({0.f, -0.85f, 0.f});
+        o.SetLayer(FogLayer);
+        o.AddComponent<MeshFilter>().SetSharedMesh(m);
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.SetSharedMaterial(&maskMat);
+        r.castShadow = false;
+    }
+    auto& fog = assets.Keep(std::make_unique<RenderTexture>(Screen::Width(), Screen::Height(), 0,
+                                                            TextureFormat::R8, "fog of war"));
+    auto& fowCam = camObj.CreateChild("FOW Camera").AddComponent<Camera>();
+    fowCam.CopyFrom(cam);
+    fowCam.cullingMask = 1u << FogLayer;
+    fowCam.backgroundColor = Color::Black();
+    fowCam.depth = cam.depth - 1;
+    fowCam.SetTargetTexture(&fog);
+    cam.cullingMask &= ~(1u << FogLayer);
+    auto& shadowMat = assets.MakeMaterial(BuiltinShader::FogOfWar, Color::White());
+    shadowMat.SetTexture("_FOWTex", &fog);
+    shadowMat.SetColor("_FOWColor", Color(0.42f, 0.42f, 0.48f));
+    cam.SetPostProcess(&shadowMat);
+
     // A first burst so a still screenshot shows the effect too.
     ps.Emit(40);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/time/Time.h"
 
 namespace Engine {
@@ -101,6 +102,21 @@ void MeshFilter::SetSharedMesh(Mesh* m) {
 
 void MeshRenderer::SetMesh(Mesh* m) {
     mesh_.Reset(m);
+}
+
+void MeshRenderer::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("mesh", mesh);
+    f("materials", materials);
+}
+
+void MeshRenderer::Awake() {
+    if (mesh) SetMesh(mesh->Get());
+    if (!materials.empty()) {
+        std::vector<Material*> list;
+        for (auto* m : materials) list.push_back(m ? m->Get() : nullptr);
+        SetSharedMaterials(list);
+    }
 }
 
 Mesh* MeshRenderer::CurrentMesh() const {

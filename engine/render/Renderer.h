@@ -79,14 +79,25 @@ private:
     Ref<Mesh> mesh_;
 };
 
-// Draws the MeshFilter's mesh of its object (or a mesh given to it directly).
+class MeshAsset;
+class MaterialAsset;
+
+// Draws the MeshFilter's mesh of its object (or a mesh given to it directly). Authored
+// content names a mesh asset and material assets; they are taken when the renderer awakes.
 class MeshRenderer : public Renderer {
 public:
+    MeshAsset* mesh = nullptr;
+    std::vector<MaterialAsset*> materials;
+    void Fields(FieldVisitor& f) override;
+
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     // A mesh used when the object has no MeshFilter.
     void SetMesh(Mesh* m);
     std::string TypeName() const override { return "MeshRenderer"; }
+
+protected:
+    void Awake() override;
 
 private:
     Mesh* CurrentMesh() const;

@@ -111,6 +111,18 @@ bool Texture::SetPixelData(const std::vector<uint8_t>& data) {
     return true;
 }
 
+std::unique_ptr<Texture> Texture::FromImage(const Image& img, std::string name) {
+    auto t =
+        std::make_unique<Texture>(img.width, img.height, TextureFormat::RGBA8, std::move(name));
+    if (img.Empty()) return t;
+    size_t row = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)  // texture rows run bottom-up
+        std::copy_n(&img.rgba[static_cast<size_t>(img.height - 1 - y) * row], row,
+                    &t->pixels_[static_cast<size_t>(y) * row]);
+    t->Apply();
+    return t;
+}
+
 void Texture::ApplySampler() {
     GLint f = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint w = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
