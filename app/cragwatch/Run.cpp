@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cragwatch/Content.h"
 #include "app/cragwatch/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
@@ -46,8 +47,11 @@ int Run(const Options& options) {
                                : options.headless || !HasDisplay() ? Engine::DisplayMode::Null
                                                                    : Engine::DisplayMode::Windowed;
 
+    auto content = LoadContent(options);
+    if (!content) return 1;
     Engine::Application app;
     RegisterScenes(app.Scenes(), options);
+    content->database.RegisterScenes(app.Scenes());
     // With something to look at, the sandbox is the first scene unless one is named.
     std::string first = !options.scene.empty()                          ? options.scene
                         : mode != Engine::DisplayMode::Null && app.Scenes().Has("sandbox") ? "sandbox"

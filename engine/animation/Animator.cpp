@@ -39,6 +39,7 @@ void Animator::Setup(const AnimatorController& controller, const Skeleton& skele
     const size_t n = skeleton.Count();
     layers_.assign(static_cast<size_t>(controller.LayerCount()), LayerState{});
     bindings_.assign(layers_.size(), {});
+    properties_.assign(layers_.size(), {});
     for (int li = 0; li < controller.LayerCount(); ++li) {
         const auto& layer = controller.GetLayer(li);
         LayerState& l = layers_[static_cast<size_t>(li)];
@@ -53,6 +54,8 @@ void Animator::Setup(const AnimatorController& controller, const Skeleton& skele
             if (st.clip)
                 for (const auto& c : st.clip->curves) bones.push_back(skeleton.Find(c.bone));
             perState.push_back(std::move(bones));
+            properties_[static_cast<size_t>(li)].emplace_back(
+                st.clip ? st.clip->floatCurves.size() : 0u);
         }
         if (!layer.states.empty()) {
             l.current = layer.defaultState;
@@ -386,6 +389,33 @@ void Animator::Evaluate() {
     for (TwoBoneIKConstraint* c : constraints_) c->Apply(*this, pose_);
     matricesDirty_ = true;
     WriteBones();
+    ApplyProperties();
+}
+
+Component* Animator::FindReceiver(const FloatCurve& curve) const {
+    SceneObject* o = curve.path.empty() ? &Owner() : Owner().Find(curve.path);
+    if (!o) return nullptr;
+    for (const auto& c : o->Components())
+        if (!c->IsDestroyed() && dynamic_cast<AnimatedPropertyReceiver*>(c.get())) return c.get();
+    return nullptr;
+}
+
+void Animator::ApplyProperties() {
+    for (size_t li = 0; li < layers_.size(); ++li) {
+        const LayerState& l = layers_[li];
+        if (l.current < 0) continue;
+        const auto* clip =
+            controller_->GetLayer(static_cast<int>(li)).states[static_cast<size_t>(l.current)].clip;
+        if (!clip || clip->floatCurves.empty()) continue;
+        auto& refs = properties_[li][static_cast<size_t>(l.current)];
+        const float t = clip->WrapTime(l.time);
+        for (size_t i = 0; i < clip->floatCurves.size() && i < refs.size(); ++i) {
+            if (!refs[i]) refs[i] = FindReceiver(clip->floatCurves[i]);
+            auto* r = dynamic_cast<AnimatedPropertyReceiver*>(refs[i].Get());
+            if (r) r->SetAnimatedFloat(clip->floatCurves[i].property,
+                                       clip->SampleFloat(clip->floatCurves[i], t));
+        }
+    }
 }
 
 void Animator::WriteBones() {

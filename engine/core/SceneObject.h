@@ -90,6 +90,12 @@ public:
         Attach(std::move(c));
         return ref;
     }
+    // Adds a component built elsewhere (the content loader makes them by type name).
+    Component& AddComponentInstance(std::unique_ptr<Component> c) {
+        Component& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)

@@ -46,7 +46,9 @@ void Collider::SetCenter(const Vector3& c) {
     ShapeChanged();
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return Owner().GetComponent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const {
+    return Owner().GetComponent<Rigidbody>();
+}
 
 void BoxCollider::SetSize(const Vector3& s) {
     size_ = s;

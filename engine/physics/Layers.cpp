@@ -22,7 +22,9 @@ Registry& R() {
     static Registry r;
     return r;
 }
-bool InRange(int layer) { return layer >= 0 && layer < Layers::Count; }
+bool InRange(int layer) {
+    return layer >= 0 && layer < Layers::Count;
+}
 }  // namespace
 
 int Layers::NameToLayer(std::string_view name) {
@@ -32,7 +34,9 @@ int Layers::NameToLayer(std::string_view name) {
     return -1;
 }
 
-std::string Layers::LayerToName(int layer) { return InRange(layer) ? R().names[layer] : ""; }
+std::string Layers::LayerToName(int layer) {
+    return InRange(layer) ? R().names[layer] : "";
+}
 
 int Layers::Register(std::string_view name) {
     if (name.empty()) {
@@ -79,9 +83,13 @@ bool Layers::Collide(int a, int b) {
     return InRange(a) && InRange(b) && ((R().matrix[a] >> b) & 1u);
 }
 
-uint32_t Layers::CollisionMask(int layer) { return InRange(layer) ? R().matrix[layer] : 0u; }
+uint32_t Layers::CollisionMask(int layer) {
+    return InRange(layer) ? R().matrix[layer] : 0u;
+}
 
-void Layers::Reset() { R().Reset(); }
+void Layers::Reset() {
+    R().Reset();
+}
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     LayerMask m;

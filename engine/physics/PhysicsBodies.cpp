@@ -11,7 +11,9 @@
 namespace Engine {
 
 namespace {
-float MaxOf(float a, float b) { return a > b ? a : b; }
+float MaxOf(float a, float b) {
+    return a > b ? a : b;
+}
 
 // Linear drag as "velocity / (1 + drag dt) per step", expressed as Bullet's damping, which
 // scales velocity by (1 - damping)^dt.
@@ -48,7 +50,9 @@ bool MakeShape(Collider& c, const Vector3& s, PhysicsBody& b, std::string& why) 
         case ColliderShape::Capsule: {
             auto& cap = static_cast<CapsuleCollider&>(c);
             int axis = std::clamp(cap.Direction(), 0, 2);
-            float across = axis == 0 ? MaxOf(s.y, s.z) : axis == 1 ? MaxOf(s.x, s.z) : MaxOf(s.x, s.y);
+            float across = axis == 0   ? MaxOf(s.y, s.z)
+                           : axis == 1 ? MaxOf(s.x, s.z)
+                                       : MaxOf(s.x, s.y);
             float r = cap.Radius() * across;
             float h = cap.Height() * s[axis];
             if (!std::isfinite(r) || !std::isfinite(h) || !(r > 1e-6f)) {
@@ -107,8 +111,7 @@ std::unique_ptr<PhysicsBody> PhysicsWorldImpl::Build(Collider& c) {
     b->scale = s;
     std::string why;
     if (!MakeShape(c, s, *b, why)) {
-        Log::Warning(c.TypeName() + " on '" + o.Name() + "' " + why +
-                         ": it is left out of physics",
+        Log::Warning(c.TypeName() + " on '" + o.Name() + "' " + why + ": it is left out of physics",
                      o.Name());
         return nullptr;
     }
@@ -143,7 +146,8 @@ std::unique_ptr<PhysicsBody> PhysicsWorldImpl::Build(Collider& c) {
         float dt = Time::FixedDeltaTime() > 0.f ? Time::FixedDeltaTime() : 0.02f;
         body.setDamping(DampingFor(rb->Drag(), dt), DampingFor(rb->AngularDrag(), dt));
         uint32_t k = rb->Constraints();
-        body.setLinearFactor(btVector3(k & FreezePositionX ? 0.f : 1.f, k & FreezePositionY ? 0.f : 1.f,
+        body.setLinearFactor(btVector3(k & FreezePositionX ? 0.f : 1.f,
+                                       k & FreezePositionY ? 0.f : 1.f,
                                        k & FreezePositionZ ? 0.f : 1.f));
         body.setAngularFactor(btVector3(k & FreezeRotationX ? 0.f : 1.f,
                                         k & FreezeRotationY ? 0.f : 1.f,
@@ -185,8 +189,9 @@ void PhysicsWorldImpl::PushPose(PhysicsBody& b, bool force) {
     }
     if (!IsFinite(p) || !IsFinite(q)) {
         if (!b.badPoseLogged)
-            Log::Warning("'" + o.Name() + "' has a position or rotation that is not a number; "
-                         "its collider keeps its last good pose",
+            Log::Warning("'" + o.Name() +
+                             "' has a position or rotation that is not a number; "
+                             "its collider keeps its last good pose",
                          o.Name());
         b.badPoseLogged = true;
         return;

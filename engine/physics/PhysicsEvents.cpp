@@ -91,7 +91,8 @@ void PhysicsWorldImpl::CollectContacts(std::vector<ContactPair>& out) {
                 if (pt.getDistance() > kTouchDistance) continue;
                 // The manifold's normal points from its body 1 to its body 0.
                 Vector3 n0 = FromBt(pt.m_normalWorldOnB) * (swap ? -1.f : 1.f);
-                Vector3 at = (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
+                Vector3 at =
+                    (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB())) * 0.5f;
                 int k = p.forA.contactCount++;
                 p.forA.contacts[k] = {at, n0, pt.getDistance()};
                 p.forB.contacts[k] = {at, -n0, pt.getDistance()};

@@ -15,8 +15,9 @@ constexpr float kMaxQueryDistance = 1e5f;
 bool BadRay(const Vector3& origin, const Vector3& dir, float maxDistance, float radius = 0.f) {
     if (!IsFinite(origin) || !IsFinite(dir) || std::isnan(maxDistance) || !std::isfinite(radius) ||
         glm::dot(dir, dir) < 1e-12f) {
-        Log::Warning("A physics query was given a position or direction that is not usable; "
-                     "it hits nothing");
+        Log::Warning(
+            "A physics query was given a position or direction that is not usable; "
+            "it hits nothing");
         return true;
     }
     return false;
@@ -97,9 +98,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& pt, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (pt.getDistance() > 0.f) return 0.f;
-        const btCollisionObject* o = ColliderOf(a->getCollisionObject())
-                                         ? a->getCollisionObject()
-                                         : b->getCollisionObject();
+        const btCollisionObject* o =
+            ColliderOf(a->getCollisionObject()) ? a->getCollisionObject() : b->getCollisionObject();
         if (Collider* c = ColliderOf(o)) found.push_back(c);
         return 0.f;
     }
@@ -114,8 +114,7 @@ bool PhysicsWorldImpl::Accepts(const btCollisionObject* o, LayerMask mask,
                                QueryTriggerInteraction q) const {
     if (!mask.Contains(o->getUserIndex())) return false;
     if (!(o->getUserIndex2() & kTriggerFlag)) return true;
-    if (q == QueryTriggerInteraction::UseGlobal)
-        return owner.QueriesHitTriggers();
+    if (q == QueryTriggerInteraction::UseGlobal) return owner.QueriesHitTriggers();
     return q == QueryTriggerInteraction::Collide;
 }
 
@@ -129,8 +128,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     ClosestRay cb(from, to, *impl_, mask, q);
     impl_->world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
-    if (hit) Fill(*hit, cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld,
-                  cb.m_closestHitFraction * len);
+    if (hit)
+        Fill(*hit, cb.m_collisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+             cb.m_closestHitFraction * len);
     return true;
 }
 
@@ -166,8 +166,9 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     ClosestSweep cb(from, to, *impl_, mask, q);
     impl_->world->convexSweepTest(&sphere, a, b, cb);
     if (!cb.hasHit()) return false;
-    if (hit) Fill(*hit, cb.m_hitCollisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld,
-                  cb.m_closestHitFraction * len);
+    if (hit)
+        Fill(*hit, cb.m_hitCollisionObject, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+             cb.m_closestHitFraction * len);
     return true;
 }
 

@@ -20,7 +20,8 @@ struct LayerFilter : btOverlapFilterCallback {
             return false;
         auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return !((o0->getUserIndex2() & kDrivenSolidFlag) && (o1->getUserIndex2() & kDrivenSolidFlag));
+        return !((o0->getUserIndex2() & kDrivenSolidFlag) &&
+                 (o1->getUserIndex2() & kDrivenSolidFlag));
     }
 };
 
@@ -84,7 +85,9 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vector3 PhysicsWorld::Gravity() const { return FromBt(impl_->world->getGravity()); }
+Vector3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->world->getGravity());
+}
 void PhysicsWorld::SetGravity(const Vector3& g) {
     if (!IsFinite(g)) {
         Log::Warning("Physics gravity must be finite; kept the previous value");
@@ -95,7 +98,9 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
         if (b->dynamic && b->rigidbody && b->rigidbody->UseGravity()) b->body->setGravity(ToBt(g));
 }
 
-size_t PhysicsWorld::ColliderCount() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::ColliderCount() const {
+    return impl_->bodies.size();
+}
 
 void PhysicsWorld::Add(Collider& c) {
     if (c.body_) return;
@@ -169,7 +174,9 @@ void PhysicsWorld::Step(float dt) {
     impl_->CollectContacts(impl_->scratch);
 }
 
-void PhysicsWorld::MarkStale() { impl_->syncedFrame = -1; }
+void PhysicsWorld::MarkStale() {
+    impl_->syncedFrame = -1;
+}
 
 void PhysicsWorldImpl::SyncIfStale() {
     if (syncedFrame != Time::FrameCount()) owner.SyncTransforms();

@@ -70,9 +70,9 @@ struct PhysicsWorldImpl {
         EventKind kind;
         bool done;
     };
-    std::vector<ContactPair> current;  // touching as of the last dispatch
-    std::vector<ContactPair> scratch;  // touching after the last step
-    bool fresh = false;                // a step ran since the last dispatch
+    std::vector<ContactPair> current;   // touching as of the last dispatch
+    std::vector<ContactPair> scratch;   // touching after the last step
+    bool fresh = false;                 // a step ran since the last dispatch
     std::vector<PendingEvent> pending;  // the dispatch in progress
     size_t cursor = 0;
 
@@ -88,10 +88,18 @@ struct PhysicsWorldImpl {
     static PhysicsBody* BodyOf(const Collider& c) { return c.body_; }
 };
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 inline Collider* ColliderOf(const btCollisionObject* o) {
     return static_cast<Collider*>(o->getUserPointer());
 }

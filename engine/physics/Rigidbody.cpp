@@ -25,7 +25,9 @@ void Rigidbody::SettingsChanged() {
     if (Collider* c = BodyCollider(); c && c->InWorld()) PhysicsWorld::Instance().Rebuild(*c);
 }
 
-void Rigidbody::OnEnable() { SettingsChanged(); }
+void Rigidbody::OnEnable() {
+    SettingsChanged();
+}
 
 void Rigidbody::OnDisable() {
     if (Collider* c = BodyCollider(); c && c->InWorld() && !Owner().IsDestroyed())
@@ -93,8 +95,7 @@ Vector3 Rigidbody::AngularVelocity() const {
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (!IsFinite(w)) return;
     angularVelocity_ = w;
-    if (btRigidBody* b = DynamicBody(*this))
-        b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
+    if (btRigidBody* b = DynamicBody(*this)) b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
@@ -111,10 +112,18 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
         return;
     }
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(ToBt(f)); break;
-        case ForceMode::Acceleration: b->applyCentralForce(ToBt(f * mass_)); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(ToBt(f)); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(ToBt(f * mass_)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(ToBt(f));
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(ToBt(f * mass_));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(ToBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(ToBt(f * mass_));
+            break;
     }
 }
 

@@ -327,7 +327,6 @@ struct GraphicsAccess {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
         glStencilMask(0xff);
-        glDisable(GL_SCISSOR_TEST);
         glClear(bits);
         g.impl_->state.Invalidate();
     }
@@ -356,20 +355,16 @@ struct GraphicsAccess {
             int x = static_cast<int>(std::lround(cam.rect.x * fullW));
             int y = static_cast<int>(std::lround(cam.rect.y * fullH));
             glViewport(x, y, cam.PixelWidth(), cam.PixelHeight());
+            // A partial viewport clears and draws only its own rectangle.
             if (cam.rect.x != 0.f || cam.rect.y != 0.f || cam.rect.width != 1.f ||
                 cam.rect.height != 1.f) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(x, y, cam.PixelWidth(), cam.PixelHeight());
+            } else {
+                glDisable(GL_SCISSOR_TEST);
             }
         }
         Clear(g, cam);
-        if (Gl::Available() && (cam.rect.x != 0.f || cam.rect.y != 0.f ||
-                                cam.rect.width != 1.f || cam.rect.height != 1.f)) {
-            int x = static_cast<int>(std::lround(cam.rect.x * fullW));
-            int y = static_cast<int>(std::lround(cam.rect.y * fullH));
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, cam.PixelWidth(), cam.PixelHeight());
-        }
         im.view = cam.WorldToCameraMatrix();
         im.proj = cam.ProjectionMatrix();
         im.viewProj = im.proj * im.view;
@@ -421,13 +416,17 @@ struct GraphicsAccess {
             if (a.material != b.material) return a.material < b.material;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.submesh != b.submesh) return a.submesh < b.submesh;
+            // Renderers with their own block cannot join a run: keep the run in one piece.
+            bool ab = a.renderer->HasPropertyBlock(), bb = b.renderer->HasPropertyBlock();
+            if (ab != bb) return bb;
             return a.depth < b.depth;
         });
 
         for (size_t i = 0; i < im.items.size();) {
             const DrawItem& it = im.items[i];
             size_t j = i + 1;
-            bool batchable = !it.renderer->HasPropertyBlock() && !it.mesh->Dynamic();
+            bool batchable =
+                g.instancing_ && !it.renderer->HasPropertyBlock() && !it.mesh->Dynamic();
             if (batchable) {
                 while (j < im.items.size()) {
                     const DrawItem& n = im.items[j];

@@ -58,6 +58,9 @@ public:
     void SetGlobalFloat(std::string_view name, float v) { globals_.SetFloat(name, v); }
     void SetGlobalVector(std::string_view name, const Vector4& v) { globals_.SetVector(name, v); }
     Lighting& Light() { return light_; }
+    // Runs of one material and mesh draw as one instanced call (on by default).
+    void SetInstancing(bool on) { instancing_ = on; }
+    bool Instancing() const { return instancing_; }
 
     // Draws `source` (as "_MainTex") through `material` over all of `target` (nullptr: the
     // output); `pass` -1 draws every pass.
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<Impl> impl_;
     PropertySet globals_;
     Lighting light_;
+    bool instancing_ = true;
     FrameStats stats_;
     FrameStats last_;
     friend struct GraphicsAccess;

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "engine/core/Fields.h"
+#include "framework/core/PoolsField.h"
+
 namespace Kestrune::Core {
 
 namespace {
@@ -27,6 +30,17 @@ void BaseMono::UnsubTick() {
     if (tick) ticker->UnsubTick(*this);
     if (lateTick) ticker->UnsubLateTick(*this);
     if (fixedTick) ticker->UnsubFixedTick(*this);
+}
+
+void BaseMono::Fields(Engine::FieldVisitor& f) {
+    f("id", id);
+    VisitPoolsField(f, pools);
+    f("ticker", ticker);
+    f("initOnStart", initOnStart);
+    f("earlyTick", earlyTick);
+    f("tick", tick);
+    f("lateTick", lateTick);
+    f("fixedTick", fixedTick);
 }
 
 void BaseMono::OnEnable() {

@@ -48,6 +48,9 @@ public:
     void SubTick();
     void UnsubTick();
 
+    // id, pools, ticker, initOnStart and the four tick flags.
+    void Fields(Engine::FieldVisitor& f) override;
+
 protected:
     void OnEnable() final;
     void Start() final;

@@ -2,7 +2,20 @@
 
 #include <stdexcept>
 
+#include "engine/core/Fields.h"
+#include "framework/core/PoolsField.h"
+
 namespace Kestrune::Core {
+
+void BaseSO::Fields(Engine::FieldVisitor& f) {
+    f("id", id);
+    VisitPoolsField(f, pools);
+    f("ticker", ticker);
+    f("earlyTick", earlyTick);
+    f("tick", tick);
+    f("lateTick", lateTick);
+    f("fixedTick", fixedTick);
+}
 
 void BaseSO::Enable() {
     BindVariable();

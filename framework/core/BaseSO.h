@@ -45,6 +45,9 @@ public:
     void Disable();
     void SubTick();
     void UnsubTick();
+
+    // id, pools, ticker and the four tick flags.
+    void Fields(Engine::FieldVisitor& f) override;
 };
 
 }  // namespace Kestrune::Core

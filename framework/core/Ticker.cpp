@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -41,6 +42,8 @@ void Ticker::UnsubEarlyTick(IEntity& e) { Remove(earlyList, e); }
 void Ticker::UnsubTick(IEntity& e) { Remove(tickList, e); }
 void Ticker::UnsubLateTick(IEntity& e) { Remove(lateList, e); }
 void Ticker::UnsubFixedTick(IEntity& e) { Remove(fixedList, e); }
+
+void Ticker::Fields(Engine::FieldVisitor& f) { f("tickerMonoPrefab", tickerMonoPrefab); }
 
 void Ticker::Validate() {
     if (tickerMono) return;

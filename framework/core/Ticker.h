@@ -35,6 +35,9 @@ public:
     void UnsubLateTick(IEntity& e);
     void UnsubFixedTick(IEntity& e);
 
+    // tickerMonoPrefab.
+    void Fields(Engine::FieldVisitor& f) override;
+
     // Makes sure the forwarding object exists (named "Ticker").
     void Validate();
 

@@ -1,7 +1,6 @@
-#include "PhysicsFixture.h"
-
 #include <cstring>
 
+#include "PhysicsFixture.h"
 #include "engine/log/Log.h"
 
 using namespace PhysicsTest;

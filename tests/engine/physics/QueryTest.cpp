@@ -1,5 +1,4 @@
 #include "PhysicsFixture.h"
-
 #include "engine/log/Log.h"
 
 using namespace PhysicsTest;

@@ -58,7 +58,8 @@ TEST_F(TriggerTest, LeavingByDisableOrDestroyRaisesExitAtOnce) {
          [](SceneObject& b) { b.GetComponent<Collider>()->SetEnabled(false); },
          {"Zone.TriggerExit(Ball)", "Ball.TriggerExit(Zone)"}},
         // The ball's own listener goes down with its object: only the zone hears of it.
-        {"object deactivated", [](SceneObject& b) { b.SetActive(false); },
+        {"object deactivated",
+         [](SceneObject& b) { b.SetActive(false); },
          {"Zone.TriggerExit(Ball)"}},
         {"object destroyed", [](SceneObject& b) { Destroy(b); }, {"Zone.TriggerExit(Ball)"}},
     };

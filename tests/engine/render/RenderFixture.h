@@ -16,6 +16,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Procedural.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Window.h"
 
 namespace Engine::Testing {

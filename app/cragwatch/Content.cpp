@@ -1,0 +1,37 @@
+#include "app/cragwatch/Content.h"
+
+#include <iostream>
+#include <system_error>
+
+#include "engine/log/Log.h"
+#include "framework/content/FrameworkTypes.h"
+
+namespace Cragwatch::App {
+
+std::filesystem::path ContentDir(const Options& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    std::filesystem::path source = std::filesystem::path(CW_SOURCE_DIR) / "content";
+    std::error_code ec;
+    if (std::filesystem::is_directory(source, ec)) return source;
+    // An installed game keeps its content beside the executable.
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("content") : exe.parent_path() / "content";
+}
+
+std::unique_ptr<GameContent> LoadContent(const Options& options) {
+    auto content = std::make_unique<GameContent>();
+    Kestrune::Content::RegisterFrameworkTypes(content->types);
+    std::filesystem::path dir = ContentDir(options);
+    auto errors = content->database.LoadDirectory(dir);
+    if (!errors.empty()) {
+        std::cerr << "cragwatch: " << errors.size() << (errors.size() == 1 ? " problem" : " problems")
+                  << " in content " << dir.string() << ":\n";
+        for (auto& e : errors) std::cerr << "  " << e.ToString() << "\n";
+        return nullptr;
+    }
+    Engine::Log::Info("content " + dir.string() + ": " +
+                      std::to_string(content->database.DocumentCount()) + " files");
+    return content;
+}
+
+}  // namespace Cragwatch::App

@@ -1,0 +1,33 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/audio/AudioSystem.h"
+
+namespace Engine {
+
+void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
+    if (!c || mute || !IsActiveAndEnabled()) return;
+    AudioSystem::Instance().Play(c, volume * volumeScale, pitch, false, OwnerId(), group);
+}
+
+void AudioSource::Play() {
+    if (!clip || !IsActiveAndEnabled()) return;
+    auto& a = AudioSystem::Instance();
+    if (voice_) a.Stop(voice_);
+    voice_ = a.Play(clip, mute ? 0.f : volume, pitch, loop, OwnerId(), group);
+}
+
+void AudioSource::Stop() {
+    if (voice_) AudioSystem::Instance().Stop(voice_);
+    voice_ = 0;
+}
+
+bool AudioSource::IsPlaying() const {
+    return voice_ != 0 && AudioSystem::Instance().IsPlaying(voice_);
+}
+
+void AudioSource::OnDisable() {
+    AudioSystem::Instance().StopOwner(OwnerId());
+    voice_ = 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,514 @@
+#include "engine/content/ContentDatabase.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/JsonWriter.h"
+#include "engine/log/Log.h"
+
+namespace Engine::Content {
+
+using nlohmann::json;
+
+namespace {
+constexpr int MaxDepth = 64;
+const char* const TemplateType = "ObjectTemplate";
+const char* const SceneType = "Scene";
+
+struct ComponentNode {
+    std::string type;
+    const json* fields = nullptr;
+    std::string path;
+    bool enabled = true;
+};
+}  // namespace
+
+struct ObjectNode {
+    std::string name;
+    bool active = true;
+    Vector3 position{0.f}, rotation{0.f}, scale{1.f};
+    std::vector<ComponentNode> components;
+    std::vector<ObjectNode> children;
+    // Throwaway instances made while checking, so paths can be checked for component types.
+    std::vector<std::unique_ptr<Component>> shadow;
+};
+
+struct ContentDatabase::Document {
+    std::string file;
+    json root;
+    std::string type;
+    std::string id;
+    bool read = false;  // fields applied (a later LoadFiles call does not read it again)
+};
+
+struct ContentDatabase::TemplateEntry {
+    Document* doc = nullptr;
+    ObjectNode root;
+    std::unique_ptr<ObjectTemplate> prefab;
+};
+
+struct ContentDatabase::SceneEntry {
+    Document* doc = nullptr;
+    std::vector<ObjectNode> roots;
+};
+
+// Resolves asset and template ids; object paths are refused (data assets have no objects).
+class ContentDatabase::AssetResolver : public ReferenceResolver {
+public:
+    explicit AssetResolver(const ContentDatabase& db) : db_(db) {}
+    DataAsset* FindAsset(std::string_view id) override { return db_.FindAsset(id); }
+    const ObjectTemplate* FindTemplate(std::string_view id) override { return db_.FindTemplate(id); }
+    std::string ResolvePath(std::string_view, const ObjectSlot&, Object*&) override {
+        return "object paths can only be used inside object templates and scenes";
+    }
+
+protected:
+    const ContentDatabase& db_;
+};
+
+namespace {
+std::vector<std::string_view> SplitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty() && part != ".") parts.push_back(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+}  // namespace
+
+// Checks object paths against the authored tree before any object exists.
+class ContentDatabase::ShadowResolver : public AssetResolver {
+public:
+    ShadowResolver(const ContentDatabase& db, std::vector<ObjectNode*> roots, bool templateRoot)
+        : AssetResolver(db), roots_(std::move(roots)), templateRoot_(templateRoot) {}
+
+    std::string ResolvePath(std::string_view path, const ObjectSlot& slot, Object*& out) override {
+        out = nullptr;
+        auto parts = SplitPath(path);
+        const ObjectNode* node = nullptr;
+        size_t first = 0;
+        if (templateRoot_) {
+            node = roots_.front();
+        } else {
+            if (parts.empty()) return "an object path in a scene starts with a root object's name";
+            for (ObjectNode* r : roots_)
+                if (r->name == parts[0]) node = r;
+            first = 1;
+        }
+        for (size_t i = first; node && i < parts.size(); ++i) {
+            const ObjectNode* next = nullptr;
+            for (const ObjectNode& c : node->children)
+                if (c.name == parts[i]) {
+                    next = &c;
+                    break;
+                }
+            node = next;
+        }
+        if (!node) return "no object at path " + Quoted(path);
+        if (!slot.acceptsComponent) return {};
+        for (auto& c : node->shadow)
+            if (c && slot.acceptsComponent(c.get())) return {};
+        return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) + " component";
+    }
+
+private:
+    std::vector<ObjectNode*> roots_;
+    bool templateRoot_;
+};
+
+// Finds real objects while a template or scene is built.
+class ContentDatabase::LiveResolver : public AssetResolver {
+public:
+    LiveResolver(const ContentDatabase& db, SceneObject* root, Scene* scene)
+        : AssetResolver(db), root_(root), scene_(scene) {}
+
+    std::string ResolvePath(std::string_view path, const ObjectSlot& slot, Object*& out) override {
+        auto parts = SplitPath(path);
+        std::string joined;
+        for (auto p : parts) joined += (joined.empty() ? "" : "/") + std::string(p);
+        SceneObject* o = root_ ? (joined.empty() ? root_ : root_->Find(joined))
+                               : scene_->Find(joined);
+        if (!o) return "no object at path " + Quoted(path);
+        out = slot.pick(*o);
+        if (!out) return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) + " component";
+        return {};
+    }
+
+private:
+    SceneObject* root_;
+    Scene* scene_;
+};
+
+ContentDatabase::ContentDatabase(const TypeRegistry& types) : types_(types) {}
+ContentDatabase::~ContentDatabase() = default;
+
+ContentErrors ContentDatabase::LoadDirectory(const std::filesystem::path& dir) {
+    ContentErrors errors;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        errors.push_back({dir.string(), "", "is not a content folder"});
+        return errors;
+    }
+    std::vector<std::filesystem::path> paths;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".json") paths.push_back(it->path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto& p : paths) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string name = std::filesystem::relative(p, dir).generic_string();
+        if (!in.good() && !in.eof()) errors.push_back({name, "", "cannot be read"});
+        else files.emplace_back(name, text.str());
+    }
+    ContentErrors more = LoadFiles(files);
+    errors.insert(errors.end(), more.begin(), more.end());
+    return errors;
+}
+
+ContentErrors ContentDatabase::LoadFiles(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+    ContentErrors errors;
+    for (auto& [name, text] : files) Parse(name, text, errors);
+    Resolve(errors);
+    return errors;
+}
+
+namespace {
+std::string ParseProblem(const json::parse_error& e, const std::string& text) {
+    // Line and column from the byte offset; the library's own text follows its prefix.
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::string what = e.what();
+    size_t cut = what.find(": ", what.find("column"));
+    std::string detail = cut == std::string::npos ? what : what.substr(cut + 2);
+    return "malformed JSON at line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ": " + detail;
+}
+}  // namespace
+
+void ContentDatabase::Parse(const std::string& file, const std::string& text,
+                            ContentErrors& errors) {
+    auto d = std::make_unique<Document>();
+    d->file = file;
+    try {
+        d->root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        errors.push_back({file, "", ParseProblem(e, text)});
+        return;
+    }
+    if (!d->root.is_object()) {
+        errors.push_back({file, "", "expected an object, found " + Describe(d->root)});
+        return;
+    }
+    auto type = d->root.find("type");
+    if (type == d->root.end()) {
+        errors.push_back({file, "/type", "missing \"type\" (a data asset type, \"ObjectTemplate\" or \"Scene\")"});
+        return;
+    }
+    if (!type->is_string()) {
+        errors.push_back({file, "/type", "expected a type name, found " + Describe(*type)});
+        return;
+    }
+    d->type = type->get<std::string>();
+    bool isTemplate = d->type == TemplateType, isScene = d->type == SceneType;
+    if (!isTemplate && !isScene && !types_.HasAsset(d->type)) {
+        errors.push_back({file, "/type", "unknown type " + Quoted(d->type)});
+        return;
+    }
+    auto id = d->root.find("id");
+    if (id == d->root.end()) {
+        errors.push_back({file, "/id", "missing \"id\""});
+        return;
+    }
+    if (!id->is_string() || id->get<std::string>().empty()) {
+        errors.push_back({file, "/id", "expected a non-empty string, found " + Describe(*id)});
+        return;
+    }
+    d->id = id->get<std::string>();
+    if (auto seen = idFiles_.find(d->id); seen != idFiles_.end()) {
+        errors.push_back({file, "/id", "duplicate id " + Quoted(d->id) + ", first defined in " + seen->second});
+        return;
+    }
+    idFiles_.emplace(d->id, file);
+    Document& doc = *d;
+    documents_.push_back(std::move(d));
+
+    if (isTemplate) {
+        auto t = std::make_unique<TemplateEntry>();
+        t->doc = &doc;
+        t->prefab = std::make_unique<ObjectTemplate>();
+        templates_.emplace(doc.id, std::move(t));
+    } else if (isScene) {
+        auto s = std::make_unique<SceneEntry>();
+        s->doc = &doc;
+        scenes_.emplace(doc.id, std::move(s));
+    } else {
+        auto a = types_.CreateAsset(doc.type);
+        a->SetAssetName(doc.id);
+        assets_.emplace(doc.id, std::move(a));
+    }
+}
+
+namespace {
+// Reads the structure of one object (not its component fields).
+bool ReadNode(const json& j, const std::string& file, const std::string& path, bool templateRoot,
+              int depth, const TypeRegistry& types, ObjectNode& out, ContentErrors& errors) {
+    if (!j.is_object()) {
+        errors.push_back({file, path, "expected an object, found " + Describe(j)});
+        return false;
+    }
+    if (depth > MaxDepth) {
+        errors.push_back({file, path, "objects nest deeper than " + std::to_string(MaxDepth) + " levels"});
+        return false;
+    }
+    bool ok = true;
+    auto want = [&](const char* key, auto check, const char* what) -> const json* {
+        auto it = j.find(key);
+        if (it == j.end()) return nullptr;
+        if (!check(*it)) {
+            errors.push_back({file, path + "/" + key, std::string("expected ") + what + ", found " + Describe(*it)});
+            ok = false;
+            return nullptr;
+        }
+        return &*it;
+    };
+    auto isVec3 = [](const json& v) {
+        return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
+    };
+    for (auto& [key, value] : j.items()) {
+        static const char* const known[] = {"name", "active", "position", "rotation", "scale", "components", "children"};
+        bool isKnown = std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) != std::end(known);
+        if (templateRoot && (key == "type" || key == "id")) isKnown = true;
+        if (!isKnown) {
+            errors.push_back({file, path + "/" + key, "unknown field " + Quoted(key) + " for an object (expected name, active, position, rotation, scale, components or children)"});
+            ok = false;
+        }
+    }
+    if (auto* n = want("name", [](const json& v) { return v.is_string(); }, "a string")) out.name = n->get<std::string>();
+    if (auto* a = want("active", [](const json& v) { return v.is_boolean(); }, "true or false")) out.active = a->get<bool>();
+    auto vec = [](const json& v) { return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; };
+    if (auto* p = want("position", isVec3, "an array of 3 numbers [x, y, z]")) out.position = vec(*p);
+    if (auto* r = want("rotation", isVec3, "an array of 3 numbers [x, y, z]")) out.rotation = vec(*r);
+    if (auto* s = want("scale", isVec3, "an array of 3 numbers [x, y, z]")) out.scale = vec(*s);
+    if (auto* cs = want("components", [](const json& v) { return v.is_array(); }, "an array")) {
+        for (size_t i = 0; i < cs->size(); ++i) {
+            const json& c = (*cs)[i];
+            std::string cpath = path + "/components/" + std::to_string(i);
+            if (!c.is_object()) {
+                errors.push_back({file, cpath, "expected an object, found " + Describe(c)});
+                ok = false;
+                continue;
+            }
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) {
+                errors.push_back({file, cpath + "/type", type == c.end() ? "missing \"type\"" : "expected a type name, found " + Describe(*type)});
+                ok = false;
+                continue;
+            }
+            ComponentNode node{type->get<std::string>(), &c, cpath, true};
+            if (!types.HasComponent(node.type)) {
+                errors.push_back({file, cpath + "/type", "unknown type " + Quoted(node.type)});
+                ok = false;
+                continue;
+            }
+            if (auto e = c.find("enabled"); e != c.end()) {
+                if (e->is_boolean()) node.enabled = e->get<bool>();
+                else {
+                    errors.push_back({file, cpath + "/enabled", "expected true or false, found " + Describe(*e)});
+                    ok = false;
+                }
+            }
+            out.components.push_back(std::move(node));
+        }
+    }
+    if (auto* ch = want("children", [](const json& v) { return v.is_array(); }, "an array")) {
+        out.children.resize(ch->size());
+        for (size_t i = 0; i < ch->size(); ++i)
+            ok &= ReadNode((*ch)[i], file, path + "/children/" + std::to_string(i), false, depth + 1, types, out.children[i], errors);
+    }
+    return ok;
+}
+
+void MakeShadows(ObjectNode& n, const TypeRegistry& types) {
+    n.shadow.clear();
+    for (auto& c : n.components) n.shadow.push_back(types.CreateComponent(c.type));
+    for (auto& ch : n.children) MakeShadows(ch, types);
+}
+
+void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver, ContentErrors& errors) {
+    for (size_t i = 0; i < n.components.size(); ++i) {
+        if (!n.shadow[i]) continue;
+        JsonReader r(*n.components[i].fields, file, n.components[i].path, resolver, errors,
+                     n.components[i].type, {"type", "enabled"});
+        n.shadow[i]->Fields(r);
+        r.Finish();
+    }
+    for (auto& ch : n.children) CheckFields(ch, file, resolver, errors);
+}
+
+void DropShadows(ObjectNode& n) {
+    n.shadow.clear();
+    for (auto& ch : n.children) DropShadows(ch);
+}
+
+using Made = std::vector<std::pair<Component*, const ComponentNode*>>;
+
+void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types, Made& made) {
+    if (pose) {
+        o.SetLocalPosition(n.position);
+        o.SetLocalEulerAngles(n.rotation);
+        o.SetLocalScale(n.scale);
+    }
+    for (const ComponentNode& c : n.components) {
+        auto comp = types.CreateComponent(c.type);
+        if (!comp) continue;
+        if (!c.enabled) comp->SetEnabled(false);
+        made.emplace_back(&o.AddComponentInstance(std::move(comp)), &c);
+    }
+    for (const ObjectNode& ch : n.children) {
+        SceneObject& child = o.CreateChild(ch.name);
+        child.SetActive(ch.active);
+        BuildObject(child, ch, true, types, made);
+    }
+}
+
+void ApplyFields(const Made& made, const std::string& file, ReferenceResolver& resolver) {
+    ContentErrors errors;
+    for (auto& [comp, node] : made) {
+        JsonReader r(*node->fields, file, node->path, resolver, errors, node->type, {"type", "enabled"});
+        comp->Fields(r);
+    }
+    // Checked at load time; anything here means the content changed under a running game.
+    for (auto& e : errors) Log::Error(e.ToString());
+}
+}  // namespace
+
+void ContentDatabase::Resolve(ContentErrors& errors) {
+    // Data assets first: every asset and template already exists, so references (cycles
+    // included) resolve in one pass.
+    AssetResolver assets(*this);
+    for (auto& d : documents_) {
+        auto it = assets_.find(d->id);
+        if (d->read || it == assets_.end()) continue;
+        d->read = true;
+        JsonReader r(d->root, d->file, "", assets, errors, d->type, {"type", "id"});
+        it->second->Fields(r);
+        r.Finish();
+        it->second->OnAfterDeserialize();
+    }
+    for (auto& [id, t] : templates_) {
+        if (t->prefab->GetRecipe()) continue;  // loaded by an earlier call
+        Document& d = *t->doc;
+        if (!ReadNode(d.root, d.file, "", true, 0, types_, t->root, errors)) continue;
+        if (t->root.name.empty()) t->root.name = d.id;
+        MakeShadows(t->root, types_);
+        ShadowResolver check(*this, {&t->root}, true);
+        CheckFields(t->root, d.file, check, errors);
+        DropShadows(t->root);
+        t->prefab->SetName(t->root.name);
+        t->prefab->SetActive(t->root.active);
+        const ObjectNode* root = &t->root;
+        const std::string* file = &d.file;
+        t->prefab->SetRecipe([this, root, file](SceneObject& o) {
+            Made made;
+            BuildObject(o, *root, true, types_, made);
+            LiveResolver live(*this, &o, nullptr);
+            ApplyFields(made, *file, live);
+        });
+    }
+    for (auto& [id, s] : scenes_) {
+        Document& d = *s->doc;
+        if (!s->roots.empty()) continue;
+        bool ok = true;
+        for (auto& [key, value] : d.root.items()) {
+            if (key == "type" || key == "id" || key == "objects") continue;
+            errors.push_back({d.file, "/" + key, "unknown field " + Quoted(key) + " for a scene (expected objects)"});
+            ok = false;
+        }
+        auto objects = d.root.find("objects");
+        if (objects != d.root.end() && !objects->is_array()) {
+            errors.push_back({d.file, "/objects", "expected an array, found " + Describe(*objects)});
+            continue;
+        }
+        if (objects != d.root.end()) {
+            s->roots.resize(objects->size());
+            for (size_t i = 0; i < objects->size(); ++i)
+                ok &= ReadNode((*objects)[i], d.file, "/objects/" + std::to_string(i), false, 0, types_, s->roots[i], errors);
+        }
+        if (!ok) continue;
+        std::vector<ObjectNode*> roots;
+        for (auto& r : s->roots) {
+            MakeShadows(r, types_);
+            roots.push_back(&r);
+        }
+        ShadowResolver check(*this, roots, false);
+        for (auto& r : s->roots) CheckFields(r, d.file, check, errors);
+        for (auto& r : s->roots) DropShadows(r);
+    }
+}
+
+DataAsset* ContentDatabase::FindAsset(std::string_view id) const {
+    auto it = assets_.find(id);
+    return it == assets_.end() ? nullptr : it->second.get();
+}
+
+const ObjectTemplate* ContentDatabase::FindTemplate(std::string_view id) const {
+    auto it = templates_.find(id);
+    return it == templates_.end() ? nullptr : it->second->prefab.get();
+}
+
+std::string ContentDatabase::TemplateId(const ObjectTemplate* t) const {
+    for (auto& [id, e] : templates_)
+        if (e->prefab.get() == t) return id;
+    return t ? t->Name() : std::string();
+}
+
+std::vector<std::string> ContentDatabase::SceneIds() const {
+    std::vector<std::string> out;
+    for (auto& [id, s] : scenes_) out.push_back(id);
+    return out;
+}
+
+void ContentDatabase::RegisterScenes(SceneManager& scenes) const {
+    for (auto& [id, s] : scenes_) {
+        const SceneEntry* entry = s.get();
+        scenes.Register(id, [this, entry](Scene& scene) {
+            Made made;
+            for (const ObjectNode& n : entry->roots) {
+                SceneObject& o = scene.CreateObject(n.name);
+                o.SetActive(n.active);
+                BuildObject(o, n, true, types_, made);
+            }
+            LiveResolver live(*this, nullptr, &scene);
+            ApplyFields(made, entry->doc->file, live);
+        });
+    }
+}
+
+nlohmann::json ContentDatabase::DumpAsset(std::string_view id) const {
+    DataAsset* a = FindAsset(id);
+    if (!a) return nullptr;
+    json j = Dump(*a, [this](const ObjectTemplate* t) { return TemplateId(t); });
+    j["id"] = std::string(id);
+    return j;
+}
+
+}  // namespace Engine::Content

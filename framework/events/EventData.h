@@ -1,0 +1,40 @@
+// Payload records of the framework's events. The raiser creates one per raise and owns it;
+// listeners may keep a copy.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace Kestrune::Events {
+
+// Scene change request for the loading screen.
+struct LoadingScreenData {
+    bool IsLaunching = false;
+    std::string Scene;
+    float MinLoadTime = 0.f;
+    std::function<bool()> LaunchCondition;
+};
+
+// Coins flying from a screen point to the balance.
+struct FlyCoinData {
+    Engine::Vector2 Position{0.f};
+    std::function<void()> OnCompleted;
+};
+
+// A rewarded-ad request and its outcomes.
+struct AdsShowRewardedData {
+    std::function<void()> OnAvailable;
+    std::function<void()> OnNotAvailable;
+    std::function<void()> OnCompleted;
+    std::function<void()> OnClosed;
+};
+
+// String-keyed values in insertion order.
+using DictionaryData = std::vector<std::pair<std::string, std::any>>;
+
+}  // namespace Kestrune::Events

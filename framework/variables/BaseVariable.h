@@ -1,0 +1,110 @@
+// BaseVariable<T>: an event asset that also holds one value. A memory-only variable starts
+// every run from initializeValue; a savable one (isSavable, kinds the save file holds) keeps
+// its value in the save store under its id, read with initializeValue as the default and
+// written in memory until the next save. With isRaiseEvent every write raises the variable
+// with the written value, even when it did not change.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+#include "framework/events/BaseEvent.h"
+#include "framework/events/Formatting.h"
+#include "framework/variables/SaveStore.h"
+
+namespace Kestrune::Variables {
+
+template <class TType>
+class IVariable {
+public:
+    virtual ~IVariable() = default;
+    virtual TType Value() const = 0;
+    virtual void SetValue(const TType& v) = 0;
+};
+
+template <class TType>
+class BaseVariable : public Events::BaseEvent<TType>, public IVariable<TType> {
+public:
+    TType initializeValue{};
+    bool isSavable = false;
+    bool isRaiseEvent = false;
+    TType runtimeValue{};
+
+    TType Value() const override {
+        if constexpr (SavableKind<TType>)
+            if (isSavable) return SaveStore().Get(this->id, initializeValue);
+        return runtimeValue;
+    }
+    void SetValue(const TType& v) override {
+        bool saved = false;
+        if constexpr (SavableKind<TType>) {
+            if (isSavable) {
+                SaveStore().Set(this->id, v);
+                saved = true;
+            }
+        }
+        if (!saved) runtimeValue = v;
+        if (isRaiseEvent) this->Raise(v);
+    }
+
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override { runtimeValue = initializeValue; }
+
+    // The text of Value.
+    std::string ToString() const {
+        if constexpr (requires(const TType& x) { Events::DefaultText(x); })
+            return std::string(Events::DefaultText(Value()));
+        else
+            return this->TypeName();
+    }
+
+    void Fields(Engine::FieldVisitor& f) override {
+        Events::BaseEvent<TType>::Fields(f);
+        if constexpr (!std::is_pointer_v<TType>) f("initializeValue", initializeValue);
+        f("isSavable", isSavable);
+        f("isRaiseEvent", isRaiseEvent);
+    }
+};
+
+class IReference {
+public:
+    virtual ~IReference() = default;
+};
+
+// BaseReference<> is the untyped base; BaseReference<TType, TVariable> the typed reference.
+template <class... A>
+class BaseReference;
+
+template <>
+class BaseReference<> : public IReference {};
+
+// Embedded by value: a constant typed by the designer, or a variable asset.
+template <class TType, class TVariable>
+class BaseReference<TType, TVariable> : public BaseReference<> {
+public:
+    bool useVariable = false;
+    TType constantValue{};
+    TVariable* variable = nullptr;
+
+    TType Value() const { return useVariable ? Var().Value() : constantValue; }
+    void SetValue(const TType& v) {
+        if (useVariable) Var().SetValue(v);
+        else constantValue = v;
+    }
+    std::string ToString() const { return std::string(Events::DefaultText(Value())); }
+
+    void Fields(Engine::FieldVisitor& f) {
+        f("useVariable", useVariable);
+        f("constantValue", constantValue);
+        f("variable", variable);
+    }
+
+private:
+    TVariable& Var() const {
+        if (!variable) throw std::logic_error("a reference uses a variable but has none");
+        return *variable;
+    }
+};
+
+}  // namespace Kestrune::Variables
