@@ -23,8 +23,8 @@ void Joystick::Initialize() {
     baseRect_ = &UI::RectOf(Owner());
     canvas_ = Owner().GetComponentInParent<UI::Canvas>();
     if (!canvas_) Engine::Log::Error("The Joystick is not placed inside a canvas", Owner().Name());
-    if (background) background->SetPivot({0.5f, 0.5f});
-    if (handle) {
+    if (Engine::IsAlive(background)) background->SetPivot({0.5f, 0.5f});
+    if (Engine::IsAlive(handle)) {
         handle->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         handle->SetPivot({0.5f, 0.5f});
         handle->SetAnchoredPosition(Vector2(0.f));
@@ -38,7 +38,7 @@ void Joystick::Initialize() {
 void Joystick::OnPointerDown(UI::PointerEventData& e) { OnDrag(e); }
 
 void Joystick::OnDrag(UI::PointerEventData& e) {
-    if (!background) return;
+    if (!Engine::IsAlive(background)) return;
     InputHandlerData* rec = Record();
     Vector2 centre = UI::RectTransformUtility::WorldToScreenPoint(cam_, background->Owner().Position());
     Vector2 radius = background->Size() * 0.5f;
@@ -66,7 +66,7 @@ void Joystick::HandleInput(float magnitude, Vector2 normalised, Vector2, UI::Scr
 }
 
 void Joystick::PlaceHandle(Vector2 direction) {
-    if (!handle || !background) return;
+    if (!Engine::IsAlive(handle) || !Engine::IsAlive(background)) return;
     Vector2 radius = background->Size() * 0.5f;
     handle->SetAnchoredPosition(direction * radius * handleRange);
 }
@@ -80,7 +80,7 @@ void Joystick::DoDisable() {
 
 void Joystick::Release() {
     if (InputHandlerData* rec = Record()) rec->Direction = Vector2(0.f);
-    if (handle) handle->SetAnchoredPosition(Vector2(0.f));
+    if (Engine::IsAlive(handle)) handle->SetAnchoredPosition(Vector2(0.f));
     dragging_ = false;
     keyboardActive_ = false;
 }
