@@ -35,13 +35,16 @@ void Graphic::SetMaterial(const UIMaterial* m) {
 }
 
 Color Graphic::FinalColor() const {
-    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
+    Color m = material_ ? material_->color : Color::White();
+    return {color_.r * tint_.r * m.r, color_.g * tint_.g * m.g, color_.b * tint_.b * m.b,
+            color_.a * tint_.a * m.a};
 }
 
 UIShader Graphic::ShaderFor(UIShader base) const {
-    if (material_ && material_->shader == UIShader::Grayscale && base == UIShader::Default)
-        return UIShader::Grayscale;
-    return base;
+    bool grey = material_ && (material_->shader == UIShader::Grayscale ||
+                              material_->shader == UIShader::TextGrayscale);
+    if (!grey) return base;
+    return base == UIShader::Text ? UIShader::TextGrayscale : UIShader::Grayscale;
 }
 
 const std::vector<UIQuad>& Graphic::LocalQuads() {

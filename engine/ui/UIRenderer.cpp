@@ -50,6 +50,9 @@ UIRenderer::UIRenderer() : batch_(std::make_unique<Engine::QuadBatch>()) {
     text_->EnableKeyword("CW_ALPHA8");
     grey_ = std::make_unique<Engine::Material>(&shader, "UI greyscale");
     grey_->EnableKeyword("CW_GREY");
+    textGrey_ = std::make_unique<Engine::Material>(&shader, "UI text greyscale");
+    textGrey_->EnableKeyword("CW_ALPHA8");
+    textGrey_->EnableKeyword("CW_GREY");
 }
 
 UIRenderer::~UIRenderer() = default;
@@ -75,6 +78,7 @@ Engine::Material* UIRenderer::MaterialFor(UIShader s) {
     switch (s) {
         case UIShader::Text: return text_.get();
         case UIShader::Grayscale: return grey_.get();
+        case UIShader::TextGrayscale: return textGrey_.get();
         default: return nullptr;  // the batch's own UI material
     }
 }

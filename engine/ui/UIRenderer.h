@@ -54,7 +54,7 @@ private:
     void SyncAtlas();
     Engine::Material* MaterialFor(UIShader s);
     std::unique_ptr<Engine::QuadBatch> batch_;
-    std::unique_ptr<Engine::Material> text_, grey_;
+    std::unique_ptr<Engine::Material> text_, grey_, textGrey_;
     std::vector<std::unique_ptr<Engine::Texture>> pages_;
     std::vector<uint64_t> pageRevisions_;
     std::map<TextureId, Ref<Engine::Texture>> textures_;
