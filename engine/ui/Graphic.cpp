@@ -6,7 +6,14 @@
 
 namespace Engine::UI {
 
-void Graphic::Awake() { RectOf(Owner()); }
+void Graphic::Awake() { rect_.Reset(&RectOf(Owner())); }
+
+RectTransform& Graphic::Rect() const {
+    if (RectTransform* r = rect_.Get()) return *r;
+    RectTransform& r = RectOf(Owner());
+    rect_.Reset(&r);
+    return r;
+}
 
 Canvas* Graphic::GetCanvas() const { return Owner().GetComponentInParent<Canvas>(); }
 
