@@ -4,7 +4,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
-#include "engine/log/Log.h"
+#include "framework/utils/Logwright.h"
+#include "framework/utils/MonoBehaviorExtension.h"
 #include "engine/time/Routine.h"
 #include "framework/core/BaseMono.h"
 
@@ -120,21 +121,21 @@ void Pools::Despawn(SceneObject& object, bool destroy) {
                            [&](const Out& o) { return o.object.Get() == &object; });
     if (it == activePool_.end()) {
         if (!object.GetComponent<PooledObjectId>())
-            Engine::Log::Error(object.Name() + " is not a pooled object!", object.Name());
+            Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
         else
-            Engine::Log::Error(object.Name() + " is not in active pool!", object.Name());
+            Utils::Logwright::LogError(object.Name() + " is not in active pool!");
         return;
     }
     Out out = *it;
     activePool_.erase(it);
     PooledObjectId* id = out.id.Get();
     if (!id) {
-        Engine::Log::Error(object.Name() + " is not a pooled object!", object.Name());
+        Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
         return;
     }
     Queue& q = waitPool_[id->prefab];
     if (q.Contains(&object)) {
-        Engine::Log::Error(object.Name() + " is already pooled!", object.Name());
+        Utils::Logwright::LogError(object.Name() + " is already pooled!");
         return;
     }
     EachBaseMono(object, id, [](Core::BaseMono& m) { m.CleanUp(); });
@@ -224,22 +225,18 @@ void Pools::CleanUp(SceneObject& object) {
 }
 
 void PooledParticleCallback::OnParticleSystemStopped() {
-    if (IsActiveAndEnabled()) StartRoutine(DespawnNextFrame());
-}
-
-Engine::Routine PooledParticleCallback::DespawnNextFrame() {
-    co_await Engine::NextFrame{};
-    if (pools) pools->Despawn(Owner(), false);
+    // The effect reports from inside its own update; the object goes back a frame later.
+    Utils::MonoBehaviorExtension::Delay(*this, 1, [this] {
+        if (pools) pools->Despawn(Owner(), false);
+    });
 }
 
 void DelayDespawn::DoEnable() {
     Core::BaseMono::DoEnable();
-    StartRoutine(DespawnAfter(delay));
-}
-
-Engine::Routine DelayDespawn::DespawnAfter(float seconds) {
-    co_await Engine::WaitSeconds{seconds};
-    if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
+    // The wait dies with the deactivation, so an object returned early is not returned twice.
+    Utils::MonoBehaviorExtension::Delay(*this, delay, false, [this] {
+        if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
+    });
 }
 
 void DelayDespawn::Fields(Engine::FieldVisitor& f) {
