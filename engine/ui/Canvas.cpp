@@ -120,7 +120,7 @@ void Canvas::DriveRoot() {
     ScreenCamera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera : nullptr;
     if (!cam) {
         rt.DriveAsRoot(screen / s, {screen.x * 0.5f, screen.y * 0.5f, 0.f}, s);
-        Owner().SetLocalRotation(Identity());
+        if (Owner().LocalRotation() != Identity()) Owner().SetLocalRotation(Identity());
         return;
     }
     // On a plane in front of the camera, sized so one canvas unit covers s pixels.
@@ -128,7 +128,7 @@ void Canvas::DriveRoot() {
     Vector3 centre = cam->ScreenToWorldPoint(c, planeDistance);
     float perPixel = glm::length(cam->ScreenToWorldPoint(c + Vector2(1.f, 0.f), planeDistance) - centre);
     rt.DriveAsRoot(screen / s, centre, s * perPixel);
-    Owner().SetLocalRotation(cam->Rotation());
+    if (Owner().LocalRotation() != cam->Rotation()) Owner().SetLocalRotation(cam->Rotation());
 }
 
 void Canvas::Update() {

@@ -126,8 +126,9 @@ void RectTransform::DriveAsRoot(Vector2 size, Vector3 position, float scale) {
     Rect r{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
     bool changed = r != rect_;
     rect_ = r;
-    Owner().SetLocalPosition(position);
-    Owner().SetLocalScale({scale, scale, scale});
+    // Only on change: moving the root dirties every world matrix below it.
+    if (Owner().LocalPosition() != position) Owner().SetLocalPosition(position);
+    if (Owner().LocalScale() != Vector3(scale)) Owner().SetLocalScale({scale, scale, scale});
     appliedLocal_ = Vector2(position);
     anchoredPosition_ = Vector2(position);
     applied_ = true;
