@@ -14,9 +14,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UIRenderer.h"
 
 using namespace Engine;
 using namespace Engine::UI;
+namespace UI = Engine::UI;
 
 namespace {
 
@@ -41,7 +43,7 @@ struct Hud {
             RectTransform& prt = RectOf(panel);
             prt.SetSizeDelta({240, 200});
             prt.SetAnchoredPosition({-500.f + (p % 5) * 250.f, p < 5 ? 150.f : -150.f});
-            graphics.push_back(&panel.AddComponent<Image>());
+            graphics.push_back(&panel.AddComponent<UI::Image>());
             SceneObject& grid = panel.CreateChild("Grid");
             RectOf(grid).SetSizeDelta({220, 120});
             auto& g = grid.AddComponent<GridLayoutGroup>();
@@ -50,7 +52,7 @@ struct Hud {
             for (int i = 0; i < 16; ++i) {
                 SceneObject& icon = grid.CreateChild("Icon");
                 RectOf(icon);
-                graphics.push_back(&icon.AddComponent<Image>());
+                graphics.push_back(&icon.AddComponent<UI::Image>());
             }
             for (int l = 0; l < 3; ++l) {
                 SceneObject& t = panel.CreateChild("Label");
@@ -95,6 +97,18 @@ void BM_HudUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HudUnchanged)->Unit(benchmark::kMicrosecond);
+
+// An unchanged frame plus handing its quads to the renderer's batch (null backend: the
+// CPU side of drawing, without GL calls).
+void BM_HudUnchangedAndSubmitted(benchmark::State& state) {
+    Hud hud;
+    for (auto _ : state) {
+        hud.Unchanged();
+        UIRenderer::Instance().Draw();
+    }
+    state.counters["quads"] = static_cast<double>(UIRenderer::Instance().LastQuads());
+}
+BENCHMARK(BM_HudUnchangedAndSubmitted)->Unit(benchmark::kMicrosecond);
 
 // Both kinds of frame, alternating batches in one benchmark, so the ratio is measured
 // under the same conditions. Goal: rebuilt / unchanged >= 10.
