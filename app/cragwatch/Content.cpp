@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderAssets.h"
 #include "framework/content/FrameworkTypes.h"
 
 namespace Cragwatch::App {
@@ -21,11 +22,13 @@ std::filesystem::path ContentDir(const Options& options) {
 std::unique_ptr<GameContent> LoadContent(const Options& options) {
     auto content = std::make_unique<GameContent>();
     Kestrune::Content::RegisterFrameworkTypes(content->types);
+    Engine::RegisterRenderTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     auto errors = content->database.LoadDirectory(dir);
     if (!errors.empty()) {
-        std::cerr << "cragwatch: " << errors.size() << (errors.size() == 1 ? " problem" : " problems")
-                  << " in content " << dir.string() << ":\n";
+        std::cerr << "cragwatch: " << errors.size()
+                  << (errors.size() == 1 ? " problem" : " problems") << " in content "
+                  << dir.string() << ":\n";
         for (auto& e : errors) std::cerr << "  " << e.ToString() << "\n";
         return nullptr;
     }

@@ -9,24 +9,48 @@
 #include "app/cragwatch/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Screen.h"
 
 namespace Cragwatch::App {
 
-bool HasDisplay() { return Engine::DisplayAvailable(); }
+bool HasDisplay() {
+    return Engine::DisplayAvailable();
+}
 
 namespace {
+// Hands the window's events to Input (the frame boundary first, so it runs ahead of the
+// window's own poll in the input phase) and keeps the screen sizes current. While the debug
+// overlay takes the mouse or keyboard, the game does not see them.
+void ConnectInput(Engine::Application& app, Engine::Window& window,
+                  const std::unique_ptr<Engine::DebugOverlay>& overlay) {
+    auto sizes = [&window] {
+        Engine::Input::Instance().SetScreenSize(window.Width(), window.Height(),
+                                                Engine::Screen::Scale());
+        Engine::UI::Screen::SetSize(Engine::Vector2(static_cast<float>(window.Width()),
+                                                    static_cast<float>(window.Height())));
+    };
+    sizes();
+    window.resized.Add([sizes](int, int) { sizes(); });
+    app.AddPhaseCallback(Engine::FramePhase::Input, [] { Engine::Input::Instance().BeginFrame(); });
+    window.events.Add([&overlay](const SDL_Event& e) {
+        if (overlay && overlay->WantsInput()) return;
+        Engine::Input::Instance().HandleEvent(e);
+    });
+}
+
 // Real time against the window until it closes or the frame budget is used up.
 void RunWindowed(Engine::Application& app, const Engine::Window& window,
                  std::optional<int64_t> frames) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int64_t i = 0; (!frames || i < *frames) && !app.QuitRequested() &&
-                        !window.CloseRequested();
-         ++i) {
+    for (int64_t i = 0;
+         (!frames || i < *frames) && !app.QuitRequested() && !window.CloseRequested(); ++i) {
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -36,14 +60,15 @@ void RunWindowed(Engine::Application& app, const Engine::Window& window,
 }  // namespace
 
 int Run(const Options& options) {
-    uint64_t seed = options.seed ? *options.seed
-                                 : static_cast<uint64_t>(
-                                       std::chrono::system_clock::now().time_since_epoch().count());
+    uint64_t seed =
+        options.seed
+            ? *options.seed
+            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Engine::Random::Shared().Seed(seed);
     Engine::Log::Info("random seed " + std::to_string(seed));
 
     bool screenshot = !options.screenshot.empty();
-    Engine::DisplayMode mode = screenshot ? Engine::DisplayMode::Offscreen
+    Engine::DisplayMode mode = screenshot                          ? Engine::DisplayMode::Offscreen
                                : options.headless || !HasDisplay() ? Engine::DisplayMode::Null
                                                                    : Engine::DisplayMode::Windowed;
 
@@ -53,9 +78,10 @@ int Run(const Options& options) {
     RegisterScenes(app.Scenes(), options);
     content->database.RegisterScenes(app.Scenes());
     // With something to look at, the sandbox is the first scene unless one is named.
-    std::string first = !options.scene.empty()                          ? options.scene
-                        : mode != Engine::DisplayMode::Null && app.Scenes().Has("sandbox") ? "sandbox"
-                                                                                  : DefaultScene();
+    std::string first = !options.scene.empty() ? options.scene
+                        : mode != Engine::DisplayMode::Null && app.Scenes().Has("sandbox")
+                            ? "sandbox"
+                            : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
         return 2;
@@ -68,8 +94,9 @@ int Run(const Options& options) {
         std::cerr << "cragwatch: no GL context for --screenshot\n";
         return 1;
     }
-    window.Attach(app);
     std::unique_ptr<Engine::DebugOverlay> overlay;
+    ConnectInput(app, window, overlay);
+    window.Attach(app);
     if (window.Mode() == Engine::DisplayMode::Windowed)
         overlay = std::make_unique<Engine::DebugOverlay>(window, app.Scenes());
 
@@ -80,8 +107,8 @@ int Run(const Options& options) {
         RunWindowed(app, window, options.frames);
     } else {
         int64_t frames = options.frames.value_or(screenshot ? 60 : 600);
-        Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: " +
-                          std::to_string(frames) + " frames at " +
+        Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") +
+                          " run: " + std::to_string(frames) + " frames at " +
                           std::to_string(options.fixedDt) + " s");
         for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.RunFrame(options.fixedDt);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/math/Random.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
@@ -15,6 +16,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Procedural.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/time/Time.h"
 #include "framework/core/BaseMono.h"
 
@@ -50,16 +53,9 @@ public:
     float speed = 6.f;
     ParticleSystem* burst = nullptr;
     void Tick() override {
-        const Uint8* keys = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetKeyboardState(nullptr) : nullptr;
-        Vector3 move(0.f);
-        bool space = false;
-        if (keys) {
-            if (keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) move.z += 1.f;
-            if (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]) move.z -= 1.f;
-            if (keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) move.x += 1.f;
-            if (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]) move.x -= 1.f;
-            space = keys[SDL_SCANCODE_SPACE] != 0;
-        }
+        const Input& in = Input::Instance();
+        Vector2 dir = in.KeyboardDirection();  // WASD and arrows
+        Vector3 move(dir.x, 0.f, dir.y);
         auto& o = Owner();
         if (SqrMagnitude(move) > 0.f) {
             move = Normalized(move);
@@ -67,14 +63,11 @@ public:
             p.x = std::clamp(p.x, -18.f, 18.f);
             p.z = std::clamp(p.z, -18.f, 18.f);
             o.SetPosition(p);
-            o.SetRotation(RotateTowards(o.Rotation(), LookRotation(move), 720.f * Time::DeltaTime()));
+            o.SetRotation(
+                RotateTowards(o.Rotation(), LookRotation(move), 720.f * Time::DeltaTime()));
         }
-        if (space && !spaceWasDown_ && burst) burst->Emit(60);
-        spaceWasDown_ = space;
+        if (in.GetKeyDown(SDL_SCANCODE_SPACE) && burst) burst->Emit(60);
     }
-
-private:
-    bool spaceWasDown_ = false;
 };
 
 // Keeps the camera at an offset from its target, smoothed.
@@ -85,7 +78,8 @@ public:
     void LateTick() override {
         if (!target) return;
         Vector3 goal = target->Position() + offset;
-        Owner().SetPosition(SmoothDamp(Owner().Position(), goal, velocity_, 0.25f, Time::DeltaTime()));
+        Owner().SetPosition(
+            SmoothDamp(Owner().Position(), goal, velocity_, 0.25f, Time::DeltaTime()));
         Owner().LookAt(Owner().Position() - offset);
     }
 
@@ -102,8 +96,8 @@ void Build(Scene& scene) {
     auto& assets = scene.CreateObject("Assets").AddComponent<SandboxAssets>();
     Graphics::Instance().Light() = Lighting{};
 
-    auto& checker = assets.Keep(Procedural::Checker(256, 8, Color(0.55f, 0.62f, 0.5f),
-                                                    Color(0.47f, 0.55f, 0.43f)));
+    auto& checker = assets.Keep(
+        Procedural::Checker(256, 8, Color(0.55f, 0.62f, 0.5f), Color(0.47f, 0.55f, 0.43f)));
     auto& dot = assets.Keep(Procedural::SoftDot(64));
     auto& ground = assets.Keep(Procedural::Plane(40.f, 40.f, 10.f));
     auto& box = assets.Keep(Procedural::Box());
@@ -128,14 +122,17 @@ void Build(Scene& scene) {
         o.AddComponent<MeshRenderer>().SetSharedMaterial(&mat);
         return o;
     };
-    place("Ground", ground, groundMat, {0, 0, 0}, Vector3(1.f)).GetComponent<MeshRenderer>()->castShadow = false;
+    place("Ground", ground, groundMat, {0, 0, 0}, Vector3(1.f))
+        .GetComponent<MeshRenderer>()
+        ->castShadow = false;
     struct Wall {
         Vector3 pos, size;
     };
-    const Wall walls[] = {{{0, 1, 20}, {40, 2, 0.6f}},  {{0, 1, -20}, {40, 2, 0.6f}},
-                          {{20, 1, 0}, {0.6f, 2, 40}},  {{-20, 1, 0}, {0.6f, 2, 40}},
-                          {{-6, 1, 6}, {8, 2, 0.6f}},   {{7, 1, -4}, {0.6f, 2, 9}}};
-    for (const Wall& w : walls) place("Wall", box, wallMat, w.pos, w.size).GetComponent<MeshRenderer>()->castShadow = false;
+    const Wall walls[] = {{{0, 1, 20}, {40, 2, 0.6f}}, {{0, 1, -20}, {40, 2, 0.6f}},
+                          {{20, 1, 0}, {0.6f, 2, 40}}, {{-20, 1, 0}, {0.6f, 2, 40}},
+                          {{-6, 1, 6}, {8, 2, 0.6f}},  {{7, 1, -4}, {0.6f, 2, 9}}};
+    for (const Wall& w : walls)
+        place("Wall", box, wallMat, w.pos, w.size).GetComponent<MeshRenderer>()->castShadow = false;
 
     Random rnd(7);
     for (int i = 0; i < 36; ++i) {
@@ -190,6 +187,36 @@ void Build(Scene& scene) {
     auto& cam = camObj.AddComponent<Camera>();
     cam.fieldOfView = 55.f;
     cam.backgroundColor = Color(0.55f, 0.7f, 0.85f);
+
+    // Fog of war: a second camera on the same view sees only the sight masks and draws them
+    // white into a one-channel texture of the screen's size; the main camera's image then
+    // goes out through the fog pass, darkened wherever the mask stayed black.
+    constexpr int FogLayer = 9;
+    auto& maskMat = assets.MakeMaterial(BuiltinShader::Unlit, Color::White());
+    auto& around = assets.Keep(Procedural::Cone(3.f, 360.f, 48));
+    for (Mesh* m : {&cone, &around}) {
+        auto& o = player.CreateChild("Sight Mask");
+        o.SetLocalPosition({0.f, -0.85f, 0.f});
+        o.SetLayer(FogLayer);
+        o.AddComponent<MeshFilter>().SetSharedMesh(m);
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.SetSharedMaterial(&maskMat);
+        r.castShadow = false;
+    }
+    auto& fog = assets.Keep(std::make_unique<RenderTexture>(Screen::Width(), Screen::Height(), 0,
+                                                            TextureFormat::R8, "fog of war"));
+    auto& fowCam = camObj.CreateChild("FOW Camera").AddComponent<Camera>();
+    fowCam.CopyFrom(cam);
+    fowCam.cullingMask = 1u << FogLayer;
+    fowCam.backgroundColor = Color::Black();
+    fowCam.depth = cam.depth - 1;
+    fowCam.SetTargetTexture(&fog);
+    cam.cullingMask &= ~(1u << FogLayer);
+    auto& shadowMat = assets.MakeMaterial(BuiltinShader::FogOfWar, Color::White());
+    shadowMat.SetTexture("_FOWTex", &fog);
+    shadowMat.SetColor("_FOWColor", Color(0.42f, 0.42f, 0.48f));
+    cam.SetPostProcess(&shadowMat);
+
     // A first burst so a still screenshot shows the effect too.
     ps.Emit(40);
 }

@@ -135,9 +135,14 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent && parent->IsChildOf(*this)) {
         throw std::logic_error("cannot parent " + name_ + " under its own descendant");
     }
-    Vector3 wp = Position();
-    Quaternion wr = Rotation();
-    Vector3 ws = LossyScale();
+    // The world pose is only needed when it is kept.
+    Vector3 wp{0.f}, ws{1.f};
+    Quaternion wr{1.f, 0.f, 0.f, 0.f};
+    if (worldPositionStays) {
+        wp = Position();
+        wr = Rotation();
+        ws = LossyScale();
+    }
     Scene* target = nullptr;
     if (!parent) {
         auto* app = &SceneManager::Instance();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/debug/FieldInspector.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
 #include "engine/time/Time.h"
@@ -20,7 +21,8 @@ DebugOverlay::DebugOverlay(Window& window, SceneManager& scenes)
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini next to the game
     ImGui::StyleColorsDark();
-    bool sdl = window_.Handle() && ImGui_ImplSDL2_InitForOpenGL(window_.Handle(), window_.GlContext());
+    bool sdl =
+        window_.Handle() && ImGui_ImplSDL2_InitForOpenGL(window_.Handle(), window_.GlContext());
     // The backend takes the version line of its own shaders: the one dialect, per context.
     bool gl = ImGui_ImplOpenGL3_Init(Gl::IsEs() ? "#version 300 es" : "#version 330 core");
     imgui_ = sdl && gl;
@@ -61,7 +63,8 @@ void DebugOverlay::Draw() {
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     // The output may be an offscreen image of another size than the window.
-    io.DisplaySize = ImVec2(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
     io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
     ImGui::NewFrame();
     if (ImGui::BeginMainMenuBar()) {
@@ -116,8 +119,13 @@ void DebugOverlay::DrawNode(SceneObject& o) {
     ImGui::TextDisabled("position %.2f %.2f %.2f  layer %d", p.x, p.y, p.z, o.Layer());
     for (auto& c : o.Components()) {
         if (c->IsDestroyed()) continue;
-        // Component fields show here once the shared field visitor is in; names for now.
-        ImGui::BulletText("%s%s", c->TypeName().c_str(), c->Enabled() ? "" : " (disabled)");
+        std::string title = c->TypeName() + (c->Enabled() ? "" : " (disabled)");
+        if (ImGui::TreeNode(static_cast<void*>(c.get()), "%s", title.c_str())) {
+            FieldInspector fields;
+            c->Fields(fields);
+            if (fields.Count() == 0) ImGui::TextDisabled("no authored fields");
+            ImGui::TreePop();
+        }
     }
     for (auto& ch : o.Children()) DrawNode(*ch);
     ImGui::TreePop();

@@ -11,7 +11,9 @@ LogConsole::LogConsole(size_t capacity) : capacity_(capacity) {
     });
 }
 
-LogConsole::~LogConsole() { Log::RemoveSink(sink_); }
+LogConsole::~LogConsole() {
+    Log::RemoveSink(sink_);
+}
 
 std::vector<const LogEntry*> LogConsole::Visible() const {
     std::vector<const LogEntry*> out;

@@ -207,13 +207,14 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
     std::string lit = std::string(LitCommon) + LitFragment;
     switch (which) {
         case BuiltinShader::Unlit: {
-            auto s = std::make_unique<Shader>("Unlit", std::vector<ShaderPass>{
-                                                           {"unlit", UnlitVertex, UnlitFragment, {}}});
+            auto s = std::make_unique<Shader>(
+                "Unlit", std::vector<ShaderPass>{{"unlit", UnlitVertex, UnlitFragment, {}}});
             s->SetTag("RenderType", "Opaque");
             return s;
         }
         case BuiltinShader::Lit: {
-            auto s = std::make_unique<Shader>("Lit", std::vector<ShaderPass>{{"lit", LitVertex, lit, {}}});
+            auto s = std::make_unique<Shader>("Lit",
+                                              std::vector<ShaderPass>{{"lit", LitVertex, lit, {}}});
             s->SetTag("RenderType", "Opaque");
             return s;
         }
@@ -225,9 +226,10 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             return s;
         }
         case BuiltinShader::FogGround: {
-            std::string frag = "#define CW_FOG 1\nuniform sampler2D _FOWTex; uniform vec4 _FOWColor;\n" + lit;
-            auto s = std::make_unique<Shader>("FogGround",
-                                              std::vector<ShaderPass>{{"lit", LitVertex, frag, {}}});
+            std::string frag =
+                "#define CW_FOG 1\nuniform sampler2D _FOWTex; uniform vec4 _FOWColor;\n" + lit;
+            auto s = std::make_unique<Shader>(
+                "FogGround", std::vector<ShaderPass>{{"lit", LitVertex, frag, {}}});
             s->SetTag("RenderType", "Opaque");
             s->Defaults().SetColor("_FOWColor", Color(0.3f, 0.3f, 0.38f, 1.f));
             return s;
@@ -238,15 +240,18 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             st.zWrite = 0;
             st.cull = CullMode::Off;
             auto s = std::make_unique<Shader>(
-                "FogOfWar", std::vector<ShaderPass>{{"fog", FullscreenVertex, FogOfWarFragment, st}});
+                "FogOfWar",
+                std::vector<ShaderPass>{{"fog", FullscreenVertex, FogOfWarFragment, st}});
             s->Defaults().SetColor("_FOWColor", Color(0.3f, 0.3f, 0.38f, 1.f));
             return s;
         }
         case BuiltinShader::VisionCone: {
             RenderState st = Transparent(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
             st.stencilRef = StateValue::FromProperty("_StencilRef", 1);
-            st.stencilComp = StateValue::FromProperty("_StencilComp", static_cast<float>(CompareFunction::NotEqual));
-            st.stencilPass = StateValue::FromProperty("_StencilOp", static_cast<float>(StencilOp::Replace));
+            st.stencilComp = StateValue::FromProperty(
+                "_StencilComp", static_cast<float>(CompareFunction::NotEqual));
+            st.stencilPass =
+                StateValue::FromProperty("_StencilOp", static_cast<float>(StencilOp::Replace));
             auto s = std::make_unique<Shader>(
                 "VisionCone", std::vector<ShaderPass>{{"cone", UnlitVertex, ConeFragment, st}},
                 RenderQueue::Transparent);
@@ -270,7 +275,8 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             for (int i = 1; i <= 3; ++i) {
                 RenderState st;
                 st.stencilRef = StateValue::FromProperty("_StencilRef", 1);
-                st.stencilComp = StateValue::FromProperty("_CompareFunction" + std::to_string(i), 0);
+                st.stencilComp =
+                    StateValue::FromProperty("_CompareFunction" + std::to_string(i), 0);
                 st.stencilPass = StateValue::FromProperty("_StencilOp" + std::to_string(i), 0);
                 std::string frag = lit;
                 if (i == 3) {
@@ -299,9 +305,9 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
         case BuiltinShader::Line:
             return std::make_unique<Shader>(
                 "Line",
-                std::vector<ShaderPass>{{"line", LineVertex, LineFragment,
-                                         Transparent(BlendFactor::SrcAlpha,
-                                                     BlendFactor::OneMinusSrcAlpha)}},
+                std::vector<ShaderPass>{
+                    {"line", LineVertex, LineFragment,
+                     Transparent(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha)}},
                 RenderQueue::Transparent);
         case BuiltinShader::UI: {
             RenderState st = Transparent(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
@@ -320,11 +326,13 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
         }
         case BuiltinShader::Normals: {
             auto s = std::make_unique<Shader>(
-                "Normals", std::vector<ShaderPass>{{"normals", NormalsVertex, NormalsFragment, {}}});
+                "Normals",
+                std::vector<ShaderPass>{{"normals", NormalsVertex, NormalsFragment, {}}});
             s->SetTag("RenderType", "Opaque");
             return s;
         }
-        case BuiltinShader::Count: break;
+        case BuiltinShader::Count:
+            break;
     }
     return nullptr;
 }
@@ -334,9 +342,9 @@ std::array<std::unique_ptr<Shader>, static_cast<size_t>(BuiltinShader::Count)>& 
     return t;
 }
 
-const char* const Names[] = {"Unlit",         "Lit",       "VertexColor", "FogGround", "FogOfWar",
-                             "VisionCone",    "StencilMask", "StencilMasked", "Particles", "Line",
-                             "UI",            "Blit",      "Normals"};
+const char* const Names[] = {"Unlit",      "Lit",         "VertexColor",   "FogGround", "FogOfWar",
+                             "VisionCone", "StencilMask", "StencilMasked", "Particles", "Line",
+                             "UI",         "Blit",        "Normals"};
 }  // namespace
 
 Shader& BuiltinShaders::Get(BuiltinShader which) {

@@ -23,8 +23,20 @@
 namespace Engine {
 
 enum class BuiltinShader {
-    Unlit, Lit, VertexColor, FogGround, FogOfWar, VisionCone, StencilMask, StencilMasked,
-    Particles, Line, UI, Blit, Normals, Count
+    Unlit,
+    Lit,
+    VertexColor,
+    FogGround,
+    FogOfWar,
+    VisionCone,
+    StencilMask,
+    StencilMasked,
+    Particles,
+    Line,
+    UI,
+    Blit,
+    Normals,
+    Count
 };
 
 class BuiltinShaders {

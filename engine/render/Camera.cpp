@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Screen.h"
@@ -22,6 +23,33 @@ uint64_t& Counter() {
 }  // namespace
 
 Camera::Camera() : order_(++Counter()) {}
+
+}  // namespace Engine
+
+template <>
+struct Engine::EnumNames<Engine::CameraClearFlags> {
+    static std::span<const std::string_view> Get() {
+        static const std::string_view names[] = {"Skybox", "SolidColor", "Depth", "Nothing"};
+        return names;
+    }
+};
+
+namespace Engine {
+
+void Camera::Fields(FieldVisitor& f) {
+    f("orthographic", orthographic);
+    f("fieldOfView", fieldOfView);
+    f("orthographicSize", orthographicSize);
+    f("nearClipPlane", nearClipPlane);
+    f("farClipPlane", farClipPlane);
+    f("clearFlags", clearFlags);
+    f("backgroundColor", backgroundColor);
+    int64_t mask = cullingMask;
+    f("cullingMask", mask);
+    cullingMask = static_cast<uint32_t>(mask);
+    f("depth", depth);
+    f("rect", rect);
+}
 Camera::~Camera() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
@@ -52,8 +80,12 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-RenderTexture* Camera::TargetTexture() const { return target_.Get(); }
-void Camera::SetTargetTexture(RenderTexture* t) { target_.Reset(t); }
+RenderTexture* Camera::TargetTexture() const {
+    return target_.Get();
+}
+void Camera::SetTargetTexture(RenderTexture* t) {
+    target_.Reset(t);
+}
 void Camera::SetReplacementShader(Shader* shader, std::string tag) {
     replacement_.Reset(shader);
     replacementTag_ = std::move(tag);
@@ -62,9 +94,15 @@ void Camera::ResetReplacementShader() {
     replacement_.Reset();
     replacementTag_.clear();
 }
-Shader* Camera::ReplacementShader() const { return replacement_.Get(); }
-void Camera::SetPostProcess(Material* m) { post_.Reset(m); }
-Material* Camera::PostProcess() const { return post_.Get(); }
+Shader* Camera::ReplacementShader() const {
+    return replacement_.Get();
+}
+void Camera::SetPostProcess(Material* m) {
+    post_.Reset(m);
+}
+Material* Camera::PostProcess() const {
+    return post_.Get();
+}
 
 void Camera::CopyFrom(const Camera& o) {
     orthographic = o.orthographic;

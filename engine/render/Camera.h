@@ -33,7 +33,7 @@ public:
     ~Camera() override;
 
     bool orthographic = false;
-    float fieldOfView = 60.f;  // vertical, degrees
+    float fieldOfView = 60.f;      // vertical, degrees
     float orthographicSize = 5.f;  // half the view height in world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
@@ -82,6 +82,7 @@ public:
     // The first enabled camera that draws to the screen, or nullptr.
     static Camera* Main();
 
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "Camera"; }
 
 protected:

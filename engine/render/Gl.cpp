@@ -18,24 +18,32 @@ unsigned& Gen() {
     return g;
 }
 
-bool Available() { return Flag(); }
+bool Available() {
+    return Flag();
+}
 void SetAvailable(bool available) {
     if (available && !Flag()) ++Gen();
     Flag() = available;
 }
-unsigned Generation() { return Gen(); }
-bool IsEs() { return Available() && !epoxy_is_desktop_gl(); }
+unsigned Generation() {
+    return Gen();
+}
+bool IsEs() {
+    return Available() && !epoxy_is_desktop_gl();
+}
 
 bool CheckErrors(const char* where) {
     if (!Available()) return true;
     bool clean = true;
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
         clean = false;
-        Log::Error(std::string("GL error 0x") + [&] {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%04x", e);
-            return std::string(buf);
-        }() + " after " + where);
+        Log::Error(std::string("GL error 0x") +
+                   [&] {
+                       char buf[16];
+                       std::snprintf(buf, sizeof buf, "%04x", e);
+                       return std::string(buf);
+                   }() +
+                   " after " + where);
     }
     return clean;
 }

@@ -72,7 +72,7 @@ struct GpuTimer {
     bool Supported() {
         if (supported < 0)
             supported = Gl::Available() && (!Gl::IsEs() ||
-                                             epoxy_has_gl_extension("GL_EXT_disjoint_timer_query"))
+                                            epoxy_has_gl_extension("GL_EXT_disjoint_timer_query"))
                             ? 1
                             : 0;
         return supported == 1;
@@ -84,7 +84,8 @@ struct GpuTimer {
         if (pending[i]) {
             GLuint64 ns = 0;
             GLint ready = 0;
-            glGetQueryObjectuiv(queries[i], GL_QUERY_RESULT_AVAILABLE, reinterpret_cast<GLuint*>(&ready));
+            glGetQueryObjectuiv(queries[i], GL_QUERY_RESULT_AVAILABLE,
+                                reinterpret_cast<GLuint*>(&ready));
             if (ready) {
                 if (Gl::IsEs())
                     glGetQueryObjectui64vEXT(queries[i], GL_QUERY_RESULT, &ns);
@@ -158,11 +159,19 @@ Graphics::Graphics() : impl_(std::make_unique<Impl>()) {
 
 Graphics::~Graphics() = default;
 
-Texture& Graphics::WhiteTexture() { return *impl_->white; }
-Texture& Graphics::BlackTexture() { return *impl_->black; }
+Texture& Graphics::WhiteTexture() {
+    return *impl_->white;
+}
+Texture& Graphics::BlackTexture() {
+    return *impl_->black;
+}
 
-void Graphics::SetScreenTarget(RenderTexture* t) { impl_->screenTarget.Reset(t); }
-RenderTexture* Graphics::ScreenTarget() const { return impl_->screenTarget.Get(); }
+void Graphics::SetScreenTarget(RenderTexture* t) {
+    impl_->screenTarget.Reset(t);
+}
+RenderTexture* Graphics::ScreenTarget() const {
+    return impl_->screenTarget.Get();
+}
 
 void Graphics::ReleaseGpu() {
     Impl& im = *impl_;
@@ -249,8 +258,12 @@ struct GraphicsAccess {
                     ++unit;
                     break;
                 }
-                case GL_FLOAT: glUniform1f(u.location, v ? v->vector.x : 0.f); break;
-                case GL_INT: glUniform1i(u.location, v ? static_cast<int>(v->vector.x) : 0); break;
+                case GL_FLOAT:
+                    glUniform1f(u.location, v ? v->vector.x : 0.f);
+                    break;
+                case GL_INT:
+                    glUniform1i(u.location, v ? static_cast<int>(v->vector.x) : 0);
+                    break;
                 case GL_FLOAT_VEC2:
                     glUniform2f(u.location, v ? v->vector.x : 0.f, v ? v->vector.y : 0.f);
                     break;
@@ -265,7 +278,8 @@ struct GraphicsAccess {
                     glUniform4fv(u.location, 1, &x[0]);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         glActiveTexture(GL_TEXTURE0);
@@ -298,8 +312,8 @@ struct GraphicsAccess {
                                           reinterpret_cast<const void*>(c * 4 * sizeof(float)));
                     glVertexAttribDivisor(loc, 1);
                 }
-                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count),
-                                        GL_UNSIGNED_INT, offset, instances);
+                glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                        offset, instances);
                 for (int c = 0; c < 4; ++c) {
                     GLuint loc = VertexAttribute::InstanceMatrix + c;
                     glVertexAttribDivisor(loc, 0);
@@ -343,8 +357,8 @@ struct GraphicsAccess {
         if (post) {
             if (!im.postTarget || im.postTarget->Width() != fullW ||
                 im.postTarget->Height() != fullH)
-                im.postTarget = std::make_unique<RenderTexture>(fullW, fullH, 24,
-                                                                TextureFormat::RGBA8, "post");
+                im.postTarget =
+                    std::make_unique<RenderTexture>(fullW, fullH, 24, TextureFormat::RGBA8, "post");
             drawInto = im.postTarget.get();
         }
         im.targetW = fullW;
@@ -373,9 +387,9 @@ struct GraphicsAccess {
         Frustum frustum(im.viewProj);
 
         Shader* replacement = cam.ReplacementShader();
-        std::string replacementValue =
-            replacement && !cam.ReplacementTag().empty() ? replacement->Tag(cam.ReplacementTag())
-                                                         : std::string();
+        std::string replacementValue = replacement && !cam.ReplacementTag().empty()
+                                           ? replacement->Tag(cam.ReplacementTag())
+                                           : std::string();
         im.items.clear();
         im.blobs.clear();
         for (Renderer* r : Renderer::All()) {
@@ -430,9 +444,9 @@ struct GraphicsAccess {
             if (batchable) {
                 while (j < im.items.size()) {
                     const DrawItem& n = im.items[j];
-                    if (n.material != it.material || n.mesh != it.mesh ||
-                        n.submesh != it.submesh || n.shader != it.shader ||
-                        n.renderer->HasPropertyBlock() || n.queue != it.queue)
+                    if (n.material != it.material || n.mesh != it.mesh || n.submesh != it.submesh ||
+                        n.shader != it.shader || n.renderer->HasPropertyBlock() ||
+                        n.queue != it.queue)
                         break;
                     ++j;
                 }
@@ -506,7 +520,8 @@ void Graphics::Blit(Texture* source, RenderTexture* target, Material* material, 
     Impl& im = *impl_;
     if (!material) {
         if (!im.copyMaterial)
-            im.copyMaterial = std::make_unique<Material>(&BuiltinShaders::Get(BuiltinShader::Blit), "copy");
+            im.copyMaterial =
+                std::make_unique<Material>(&BuiltinShaders::Get(BuiltinShader::Blit), "copy");
         material = im.copyMaterial.get();
     }
     Shader* shader = material->GetShader();

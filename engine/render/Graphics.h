@@ -27,7 +27,7 @@ struct FrameStats {
     int64_t triangles = 0;
     int visibleRenderers = 0;
     int cameras = 0;
-    double cpuMs = 0.0;  // CPU time of the render phase
+    double cpuMs = 0.0;   // CPU time of the render phase
     double gpuMs = -1.0;  // GPU time of an earlier frame; -1 when the driver cannot tell
 };
 

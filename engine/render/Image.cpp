@@ -1,5 +1,6 @@
 #include "engine/render/Image.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -26,6 +27,19 @@ bool Image::SavePng(const std::string& path) const {
         return false;
     }
     return true;
+}
+
+Image Image::Load(const std::string& path) {
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
+    if (!data) {
+        Log::Error("could not read image \"" + path + "\": " + stbi_failure_reason());
+        return {};
+    }
+    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
+    stbi_image_free(data);
+    return img;
 }
 
 }  // namespace Engine

@@ -20,6 +20,8 @@ struct Image {
     Color Pixel(int x, int y) const;
     // Writes a PNG; logs and returns false when the file cannot be written.
     bool SavePng(const std::string& path) const;
+    // Reads a PNG (or any format stb_image knows); logs and returns an empty image on failure.
+    static Image Load(const std::string& path);
 };
 
 }  // namespace Engine

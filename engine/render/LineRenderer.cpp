@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
 
 namespace Engine {
 
-void BuildRibbon(Mesh& mesh, const std::vector<Vector3>& points, float startWidth,
-                 float endWidth, const Color& startColor, const Color& endColor,
-                 std::vector<Vector3>& pos, std::vector<Vector3>& dir, std::vector<Vector2>& uv0,
-                 std::vector<Vector2>& uv1, std::vector<Color>& col, std::vector<uint32_t>& tris) {
+void BuildRibbon(Mesh& mesh, const std::vector<Vector3>& points, float startWidth, float endWidth,
+                 const Color& startColor, const Color& endColor, std::vector<Vector3>& pos,
+                 std::vector<Vector3>& dir, std::vector<Vector2>& uv0, std::vector<Vector2>& uv1,
+                 std::vector<Color>& col, std::vector<uint32_t>& tris) {
     pos.clear();
     dir.clear();
     uv0.clear();
@@ -61,7 +62,30 @@ LineRenderer::LineRenderer() : mesh_("line") {
     castShadow = false;
 }
 
-void LineRenderer::SetPositions(const std::vector<Vector3>& points) { points_ = points; }
+void LineRenderer::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("startWidth", startWidth);
+    f("endWidth", endWidth);
+    f("startColor", startColor);
+    f("endColor", endColor);
+    f("useWorldSpace", useWorldSpace);
+    f("positions", points_);
+}
+
+void TrailRenderer::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("time", time);
+    f("minVertexDistance", minVertexDistance);
+    f("startWidth", startWidth);
+    f("endWidth", endWidth);
+    f("startColor", startColor);
+    f("endColor", endColor);
+    f("emitting", emitting);
+}
+
+void LineRenderer::SetPositions(const std::vector<Vector3>& points) {
+    points_ = points;
+}
 
 Mesh* LineRenderer::DrawMesh() {
     world_.clear();
@@ -91,7 +115,9 @@ void TrailRenderer::OnDisable() {
     t.erase(std::remove(t.begin(), t.end(), this), t.end());
 }
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+}
 
 void TrailRenderer::Sample() {
     float now = Time::GameTime();

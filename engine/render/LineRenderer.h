@@ -13,10 +13,10 @@ namespace Engine {
 
 // Fills `mesh` with a ribbon through `points` (two vertices per point: position, direction
 // in the normal, signed half width in UV1.x, colour and width lerped from start to end).
-void BuildRibbon(Mesh& mesh, const std::vector<Vector3>& points, float startWidth,
-                 float endWidth, const Color& startColor, const Color& endColor,
-                 std::vector<Vector3>& pos, std::vector<Vector3>& dir, std::vector<Vector2>& uv0,
-                 std::vector<Vector2>& uv1, std::vector<Color>& col, std::vector<uint32_t>& tris);
+void BuildRibbon(Mesh& mesh, const std::vector<Vector3>& points, float startWidth, float endWidth,
+                 const Color& startColor, const Color& endColor, std::vector<Vector3>& pos,
+                 std::vector<Vector3>& dir, std::vector<Vector2>& uv0, std::vector<Vector2>& uv1,
+                 std::vector<Color>& col, std::vector<uint32_t>& tris);
 
 class LineRenderer : public Renderer {
 public:
@@ -33,6 +33,7 @@ public:
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     Matrix4 ModelMatrix() const override { return Matrix4(1.f); }
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "LineRenderer"; }
 
 private:
@@ -65,6 +66,7 @@ public:
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     Matrix4 ModelMatrix() const override { return Matrix4(1.f); }
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "TrailRenderer"; }
 
 protected:

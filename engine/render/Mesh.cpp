@@ -47,7 +47,8 @@ void Mesh::SetColors(const std::vector<Color>& c) {
     colors_.assign(c.begin(), c.end());
     dirty_ = true;
 }
-void Mesh::SetBoneWeights(const std::vector<Vector4>& weights, const std::vector<Vector4>& indices) {
+void Mesh::SetBoneWeights(const std::vector<Vector4>& weights,
+                          const std::vector<Vector4>& indices) {
     boneWeights_.assign(weights.begin(), weights.end());
     boneIndices_.assign(indices.begin(), indices.end());
     dirty_ = true;
@@ -85,7 +86,7 @@ void Mesh::SetTriangles(const std::vector<uint32_t>& tris, int submesh) {
 const std::vector<uint32_t>& Mesh::Triangles(int submesh) const {
     static const std::vector<uint32_t> none;
     return submesh >= 0 && static_cast<size_t>(submesh) < submeshes_.size() ? submeshes_[submesh]
-                                                                              : none;
+                                                                            : none;
 }
 
 size_t Mesh::TriangleCount() const {
@@ -168,8 +169,10 @@ void Mesh::Upload() {
         {uv0_.data(), uv0_.size(), 2, sizeof(Vector2), VertexAttribute::UV0},
         {uv1_.data(), uv1_.size(), 2, sizeof(Vector2), VertexAttribute::UV1},
         {colors_.data(), colors_.size(), 4, sizeof(Color), VertexAttribute::Color},
-        {boneWeights_.data(), boneWeights_.size(), 4, sizeof(Vector4), VertexAttribute::BoneWeights},
-        {boneIndices_.data(), boneIndices_.size(), 4, sizeof(Vector4), VertexAttribute::BoneIndices},
+        {boneWeights_.data(), boneWeights_.size(), 4, sizeof(Vector4),
+         VertexAttribute::BoneWeights},
+        {boneIndices_.data(), boneIndices_.size(), 4, sizeof(Vector4),
+         VertexAttribute::BoneIndices},
     };
     for (int i = 0; i < 7; ++i) {
         const Stream& s = streams[i];

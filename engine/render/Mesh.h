@@ -55,6 +55,8 @@ public:
     const std::vector<Vector3>& Normals() const { return normals_; }
     const std::vector<Vector2>& UVs(int channel) const { return channel == 1 ? uv1_ : uv0_; }
     const std::vector<Color>& Colors() const { return colors_; }
+    const std::vector<Vector4>& BoneWeights() const { return boneWeights_; }
+    const std::vector<Vector4>& BoneIndices() const { return boneIndices_; }
     const std::vector<uint32_t>& Triangles(int submesh = 0) const;
     int SubMeshCount() const { return static_cast<int>(submeshes_.size()); }
     size_t VertexCount() const { return positions_.size(); }

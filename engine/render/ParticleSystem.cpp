@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -19,7 +20,9 @@ Random& EffectRandom() {
     static Random r(0x5EEDF00Dull);
     return r;
 }
-float Range(const Vector2& r) { return EffectRandom().Range(r.x, std::max(r.x, r.y)); }
+float Range(const Vector2& r) {
+    return EffectRandom().Range(r.x, std::max(r.x, r.y));
+}
 }  // namespace
 
 ParticleSystem::ParticleSystem() : mesh_("particles") {
@@ -30,6 +33,31 @@ ParticleSystem::ParticleSystem() : mesh_("particles") {
 ParticleSystem::~ParticleSystem() {
     auto& s = Systems();
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
+}
+
+void ParticleBurst::Fields(FieldVisitor& f) {
+    f("time", time);
+    f("count", count);
+}
+
+void ParticleSystem::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("duration", duration);
+    f("looping", looping);
+    f("playOnAwake", playOnAwake);
+    f("useUnscaledTime", useUnscaledTime);
+    f("startLifetime", startLifetime);
+    f("startSpeed", startSpeed);
+    f("startSize", startSize);
+    f("startColor", startColor);
+    f("gravity", gravity);
+    f("emissionRate", emissionRate);
+    f("bursts", bursts);
+    f("coneAngle", coneAngle);
+    f("shapeRadius", shapeRadius);
+    f("sizeOverLifetime", sizeOverLifetime);
+    f("endColor", endColor);
+    f("maxParticles", maxParticles);
 }
 
 void ParticleSystem::OnEnable() {
@@ -62,7 +90,9 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) particles_.clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();

@@ -17,6 +17,7 @@ namespace Engine {
 struct ParticleBurst {
     float time = 0.f;  // seconds after Play
     int count = 10;
+    void Fields(FieldVisitor& f);
 };
 
 class ParticleSystem : public Renderer {
@@ -33,11 +34,11 @@ public:
     Vector2 startSpeed{2.f, 4.f};
     Vector2 startSize{0.2f, 0.4f};
     Color startColor = Color::White();
-    float gravity = 0.f;             // units/s² downwards
-    float emissionRate = 0.f;        // particles per second while playing
+    float gravity = 0.f;       // units/s² downwards
+    float emissionRate = 0.f;  // particles per second while playing
     std::vector<ParticleBurst> bursts;
-    float coneAngle = 25.f;          // spread around the object's up axis; 180: sphere
-    float shapeRadius = 0.f;         // emission from a disc of this radius
+    float coneAngle = 25.f;              // spread around the object's up axis; 180: sphere
+    float shapeRadius = 0.f;             // emission from a disc of this radius
     Vector2 sizeOverLifetime{1.f, 0.f};  // size multiplier at birth and death
     Color endColor{1.f, 1.f, 1.f, 0.f};  // colour multiplier at death (birth: white)
     int maxParticles = 1000;
@@ -64,6 +65,7 @@ public:
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     Matrix4 ModelMatrix() const override { return Matrix4(1.f); }
+    void Fields(FieldVisitor& f) override;
     std::string TypeName() const override { return "ParticleSystem"; }
 
 protected:

@@ -60,10 +60,12 @@ std::unique_ptr<Mesh> Capsule(float radius, float height, int segments) {
         float phi = rows[r].first;
         for (int s = 0; s <= segments; ++s) {
             float theta = glm::two_pi<float>() * s / segments;
-            Vector3 dir(std::sin(phi) * std::sin(theta), std::cos(phi), std::sin(phi) * std::cos(theta));
+            Vector3 dir(std::sin(phi) * std::sin(theta), std::cos(phi),
+                        std::sin(phi) * std::cos(theta));
             v.push_back(dir * radius + Vector3(0, rows[r].second, 0));
             n.push_back(dir);
-            uv.push_back({static_cast<float>(s) / segments, 1.f - static_cast<float>(r) / (rows.size() - 1)});
+            uv.push_back({static_cast<float>(s) / segments,
+                          1.f - static_cast<float>(r) / (rows.size() - 1)});
         }
     }
     auto stride = static_cast<uint32_t>(segments + 1);
@@ -116,7 +118,8 @@ void BuildCone(Mesh& mesh, float radius, float angle, int steps, std::vector<Vec
         uvs.push_back({0.f, 1.f});
     }
     // Seen from above, going from left (negative angle) to right is clockwise.
-    for (uint32_t i = 1; i <= static_cast<uint32_t>(steps); ++i) tris.insert(tris.end(), {0, i, i + 1});
+    for (uint32_t i = 1; i <= static_cast<uint32_t>(steps); ++i)
+        tris.insert(tris.end(), {0, i, i + 1});
     mesh.Clear();
     mesh.SetVertices(verts);
     mesh.SetTriangles(tris);

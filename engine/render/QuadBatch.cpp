@@ -25,7 +25,9 @@ void QuadBatch::Begin() {
     quadCount_ = 0;
 }
 
-void QuadBatch::SetScissor(std::optional<Rect> r) { scissor_ = r; }
+void QuadBatch::SetScissor(std::optional<Rect> r) {
+    scissor_ = r;
+}
 
 void QuadBatch::AddQuad(const QuadVertex (&v)[4], Texture* texture, Material* material) {
     if (!material) material = defaultMaterial_.get();

@@ -26,54 +26,87 @@ int Value(const StateValue& v, const PropertySet* block, const Material* m) {
 }  // namespace
 
 ResolvedState Resolve(const RenderState& s, const PropertySet* block, const Material* m) {
-    return {Value(s.cull, block, m),          Value(s.zWrite, block, m),
-            Value(s.zTest, block, m),         Value(s.blendSrc, block, m),
-            Value(s.blendDst, block, m),      Value(s.colorMask, block, m),
-            Value(s.stencilRef, block, m),    Value(s.stencilReadMask, block, m),
-            Value(s.stencilWriteMask, block, m), Value(s.stencilComp, block, m),
-            Value(s.stencilPass, block, m),   Value(s.stencilFail, block, m),
+    return {Value(s.cull, block, m),
+            Value(s.zWrite, block, m),
+            Value(s.zTest, block, m),
+            Value(s.blendSrc, block, m),
+            Value(s.blendDst, block, m),
+            Value(s.colorMask, block, m),
+            Value(s.stencilRef, block, m),
+            Value(s.stencilReadMask, block, m),
+            Value(s.stencilWriteMask, block, m),
+            Value(s.stencilComp, block, m),
+            Value(s.stencilPass, block, m),
+            Value(s.stencilFail, block, m),
             Value(s.stencilZFail, block, m)};
 }
 
 unsigned GlCompare(int c) {
     switch (static_cast<CompareFunction>(c)) {
-        case CompareFunction::Never: return GL_NEVER;
-        case CompareFunction::Less: return GL_LESS;
-        case CompareFunction::Equal: return GL_EQUAL;
-        case CompareFunction::LessEqual: return GL_LEQUAL;
-        case CompareFunction::Greater: return GL_GREATER;
-        case CompareFunction::NotEqual: return GL_NOTEQUAL;
-        case CompareFunction::GreaterEqual: return GL_GEQUAL;
-        default: return GL_ALWAYS;  // Disabled and Always both pass
+        case CompareFunction::Never:
+            return GL_NEVER;
+        case CompareFunction::Less:
+            return GL_LESS;
+        case CompareFunction::Equal:
+            return GL_EQUAL;
+        case CompareFunction::LessEqual:
+            return GL_LEQUAL;
+        case CompareFunction::Greater:
+            return GL_GREATER;
+        case CompareFunction::NotEqual:
+            return GL_NOTEQUAL;
+        case CompareFunction::GreaterEqual:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;  // Disabled and Always both pass
     }
 }
 
 unsigned GlStencilOp(int op) {
     switch (static_cast<StencilOp>(op)) {
-        case StencilOp::Zero: return GL_ZERO;
-        case StencilOp::Replace: return GL_REPLACE;
-        case StencilOp::IncrementSaturate: return GL_INCR;
-        case StencilOp::DecrementSaturate: return GL_DECR;
-        case StencilOp::Invert: return GL_INVERT;
-        case StencilOp::IncrementWrap: return GL_INCR_WRAP;
-        case StencilOp::DecrementWrap: return GL_DECR_WRAP;
-        default: return GL_KEEP;
+        case StencilOp::Zero:
+            return GL_ZERO;
+        case StencilOp::Replace:
+            return GL_REPLACE;
+        case StencilOp::IncrementSaturate:
+            return GL_INCR;
+        case StencilOp::DecrementSaturate:
+            return GL_DECR;
+        case StencilOp::Invert:
+            return GL_INVERT;
+        case StencilOp::IncrementWrap:
+            return GL_INCR_WRAP;
+        case StencilOp::DecrementWrap:
+            return GL_DECR_WRAP;
+        default:
+            return GL_KEEP;
     }
 }
 
 unsigned GlBlendFactor(int f) {
     switch (static_cast<BlendFactor>(f)) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate:
+            return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }

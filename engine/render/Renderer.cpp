@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/time/Time.h"
 
 namespace Engine {
@@ -31,7 +33,9 @@ void Renderer::OnDisable() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+const std::vector<Renderer*>& Renderer::All() {
+    return Registry();
+}
 
 std::vector<Material*> Renderer::SharedMaterials() const {
     std::vector<Material*> out;
@@ -64,11 +68,22 @@ Material* Renderer::GetMaterial() {
     return instance_.get();
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+void Renderer::Fields(FieldVisitor& f) {
+    f("castShadow", castShadow);
+    f("sortingOrder", sortingOrder);
+}
 
-bool Renderer::IsVisible() const { return visibleFrame_ >= Time::FrameCount() - 1; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+}
 
-Matrix4 Renderer::ModelMatrix() const { return Owner().LocalToWorld(); }
+bool Renderer::IsVisible() const {
+    return visibleFrame_ >= Time::FrameCount() - 1;
+}
+
+Matrix4 Renderer::ModelMatrix() const {
+    return Owner().LocalToWorld();
+}
 
 Bounds TransformBounds(const Bounds& b, const Matrix4& m) {
     Vector3 c = Vector3(m * Vector4(b.center, 1.f));
@@ -78,17 +93,40 @@ Bounds TransformBounds(const Bounds& b, const Matrix4& m) {
     return {c, e};
 }
 
-Mesh* MeshFilter::SharedMesh() const { return mesh_.Get(); }
-void MeshFilter::SetSharedMesh(Mesh* m) { mesh_.Reset(m); }
+Mesh* MeshFilter::SharedMesh() const {
+    return mesh_.Get();
+}
+void MeshFilter::SetSharedMesh(Mesh* m) {
+    mesh_.Reset(m);
+}
 
-void MeshRenderer::SetMesh(Mesh* m) { mesh_.Reset(m); }
+void MeshRenderer::SetMesh(Mesh* m) {
+    mesh_.Reset(m);
+}
+
+void MeshRenderer::Fields(FieldVisitor& f) {
+    Renderer::Fields(f);
+    f("mesh", mesh);
+    f("materials", materials);
+}
+
+void MeshRenderer::Awake() {
+    if (mesh) SetMesh(mesh->Get());
+    if (!materials.empty()) {
+        std::vector<Material*> list;
+        for (auto* m : materials) list.push_back(m ? m->Get() : nullptr);
+        SetSharedMaterials(list);
+    }
+}
 
 Mesh* MeshRenderer::CurrentMesh() const {
     if (auto* f = Owner().GetComponent<MeshFilter>()) return f->SharedMesh();
     return mesh_.Get();
 }
 
-Mesh* MeshRenderer::DrawMesh() { return CurrentMesh(); }
+Mesh* MeshRenderer::DrawMesh() {
+    return CurrentMesh();
+}
 
 Bounds MeshRenderer::WorldBounds() const {
     Mesh* m = CurrentMesh();

@@ -26,7 +26,9 @@ public:
     void SetSharedMaterials(const std::vector<Material*>& m);
     Material* SharedMaterial() const;
     size_t MaterialCount() const { return materials_.size(); }
-    Material* MaterialAt(size_t i) const { return i < materials_.size() ? materials_[i].Get() : nullptr; }
+    Material* MaterialAt(size_t i) const {
+        return i < materials_.size() ? materials_[i].Get() : nullptr;
+    }
     void SetSharedMaterial(Material* m);
     // The renderer's own copy of its first material, made on first call; changes to it touch
     // only this renderer. The copy lives as long as the renderer.
@@ -40,9 +42,10 @@ public:
 
     // Seen by at least one camera in the last rendered frame.
     bool IsVisible() const;
-    bool castShadow = true;   // casts a soft blob shadow on lit surfaces
-    int sortingOrder = 0;     // tie-break inside a render queue
+    bool castShadow = true;  // casts a soft blob shadow on lit surfaces
+    int sortingOrder = 0;    // tie-break inside a render queue
 
+    void Fields(FieldVisitor& f) override;
     // World-space bounds of what is drawn.
     virtual Bounds WorldBounds() const = 0;
     // The mesh drawn (nullptr: nothing), and the model matrix.
@@ -76,14 +79,25 @@ private:
     Ref<Mesh> mesh_;
 };
 
-// Draws the MeshFilter's mesh of its object (or a mesh given to it directly).
+class MeshAsset;
+class MaterialAsset;
+
+// Draws the MeshFilter's mesh of its object (or a mesh given to it directly). Authored
+// content names a mesh asset and material assets; they are taken when the renderer awakes.
 class MeshRenderer : public Renderer {
 public:
+    MeshAsset* mesh = nullptr;
+    std::vector<MaterialAsset*> materials;
+    void Fields(FieldVisitor& f) override;
+
     Bounds WorldBounds() const override;
     Mesh* DrawMesh() override;
     // A mesh used when the object has no MeshFilter.
     void SetMesh(Mesh* m);
     std::string TypeName() const override { return "MeshRenderer"; }
+
+protected:
+    void Awake() override;
 
 private:
     Mesh* CurrentMesh() const;

@@ -119,12 +119,18 @@ bool CompileProgram(const std::string& vertex, const std::string& fragment,
             int ShaderProgram::*slot;
         };
         static const Builtin builtins[] = {
-            {"cw_Model", &ShaderProgram::model},         {"cw_View", &ShaderProgram::view},
-            {"cw_Projection", &ShaderProgram::projection}, {"cw_ViewProj", &ShaderProgram::viewProj},
-            {"cw_CameraPos", &ShaderProgram::cameraPos}, {"cw_Time", &ShaderProgram::time},
-            {"cw_ScreenParams", &ShaderProgram::screen}, {"cw_LightDir", &ShaderProgram::lightDir},
-            {"cw_LightColor", &ShaderProgram::lightColor}, {"cw_Ambient", &ShaderProgram::ambient},
-            {"cw_Blobs", &ShaderProgram::blobs},         {"cw_BlobCount", &ShaderProgram::blobCount},
+            {"cw_Model", &ShaderProgram::model},
+            {"cw_View", &ShaderProgram::view},
+            {"cw_Projection", &ShaderProgram::projection},
+            {"cw_ViewProj", &ShaderProgram::viewProj},
+            {"cw_CameraPos", &ShaderProgram::cameraPos},
+            {"cw_Time", &ShaderProgram::time},
+            {"cw_ScreenParams", &ShaderProgram::screen},
+            {"cw_LightDir", &ShaderProgram::lightDir},
+            {"cw_LightColor", &ShaderProgram::lightColor},
+            {"cw_Ambient", &ShaderProgram::ambient},
+            {"cw_Blobs", &ShaderProgram::blobs},
+            {"cw_BlobCount", &ShaderProgram::blobCount},
         };
         bool builtin = false;
         for (auto& b : builtins) {

@@ -22,15 +22,38 @@ namespace Engine {
 
 // Engine numbering, also the integer values materials store.
 enum class CompareFunction {
-    Disabled = 0, Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always
+    Disabled = 0,
+    Never,
+    Less,
+    Equal,
+    LessEqual,
+    Greater,
+    NotEqual,
+    GreaterEqual,
+    Always
 };
 enum class StencilOp {
-    Keep = 0, Zero, Replace, IncrementSaturate, DecrementSaturate, Invert, IncrementWrap,
+    Keep = 0,
+    Zero,
+    Replace,
+    IncrementSaturate,
+    DecrementSaturate,
+    Invert,
+    IncrementWrap,
     DecrementWrap
 };
 enum class BlendFactor {
-    Zero = 0, One, DstColor, SrcColor, OneMinusDstColor, SrcAlpha, OneMinusSrcColor, DstAlpha,
-    OneMinusDstAlpha, SrcAlphaSaturate, OneMinusSrcAlpha
+    Zero = 0,
+    One,
+    DstColor,
+    SrcColor,
+    OneMinusDstColor,
+    SrcAlpha,
+    OneMinusSrcColor,
+    DstAlpha,
+    OneMinusDstAlpha,
+    SrcAlphaSaturate,
+    OneMinusSrcAlpha
 };
 enum class CullMode { Off = 0, Front, Back };
 
@@ -86,7 +109,8 @@ class ShaderProgram;
 
 class Shader : public Object {
 public:
-    Shader(std::string name, std::vector<ShaderPass> passes, int renderQueue = RenderQueue::Geometry);
+    Shader(std::string name, std::vector<ShaderPass> passes,
+           int renderQueue = RenderQueue::Geometry);
     ~Shader() override;
 
     const std::string& Name() const { return name_; }

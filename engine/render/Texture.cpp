@@ -9,22 +9,38 @@ namespace Engine {
 
 int BytesPerPixel(TextureFormat f) {
     switch (f) {
-        case TextureFormat::RGBA8: return 4;
-        case TextureFormat::RGB8: return 3;
-        case TextureFormat::R8: return 1;
+        case TextureFormat::RGBA8:
+            return 4;
+        case TextureFormat::RGB8:
+            return 3;
+        case TextureFormat::R8:
+            return 1;
     }
     return 4;
 }
 
 namespace {
 void GlFormat(TextureFormat f, GLint& internal, GLenum& format) {
+    internal = GL_RGBA8;
+    format = GL_RGBA;
     switch (f) {
-        case TextureFormat::RGBA8: internal = GL_RGBA8; format = GL_RGBA; break;
-        case TextureFormat::RGB8: internal = GL_RGB8; format = GL_RGB; break;
-        case TextureFormat::R8: internal = GL_R8; format = GL_RED; break;
+        case TextureFormat::RGBA8:
+            internal = GL_RGBA8;
+            format = GL_RGBA;
+            break;
+        case TextureFormat::RGB8:
+            internal = GL_RGB8;
+            format = GL_RGB;
+            break;
+        case TextureFormat::R8:
+            internal = GL_R8;
+            format = GL_RED;
+            break;
     }
 }
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format, std::string name)
@@ -95,6 +111,18 @@ bool Texture::SetPixelData(const std::vector<uint8_t>& data) {
     return true;
 }
 
+std::unique_ptr<Texture> Texture::FromImage(const Image& img, std::string name) {
+    auto t =
+        std::make_unique<Texture>(img.width, img.height, TextureFormat::RGBA8, std::move(name));
+    if (img.Empty()) return t;
+    size_t row = static_cast<size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)  // texture rows run bottom-up
+        std::copy_n(&img.rgba[static_cast<size_t>(img.height - 1 - y) * row], row,
+                    &t->pixels_[static_cast<size_t>(y) * row]);
+    t->Apply();
+    return t;
+}
+
 void Texture::ApplySampler() {
     GLint f = filter_ == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     GLint w = wrap_ == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -135,7 +163,9 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, TextureFormat
     pixels_.shrink_to_fit();
 }
 
-RenderTexture::~RenderTexture() { Release(); }
+RenderTexture::~RenderTexture() {
+    Release();
+}
 
 void RenderTexture::Create() {
     GLint internal;
@@ -143,8 +173,7 @@ void RenderTexture::Create() {
     GlFormat(format_, internal, format);
     glGenTextures(1, &handle_);
     glBindTexture(GL_TEXTURE_2D, handle_);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, width_, height_, 0, format, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width_, height_, 0, format, GL_UNSIGNED_BYTE, nullptr);
     ApplySampler();
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
@@ -153,9 +182,8 @@ void RenderTexture::Create() {
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         bool stencil = depthBits_ >= 24;
-        glRenderbufferStorage(GL_RENDERBUFFER,
-                              stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_,
-                              height_);
+        glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16,
+                              width_, height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER,
                                   stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                   GL_RENDERBUFFER, depth_);

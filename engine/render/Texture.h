@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     void Fill(const Color& c);
     // Takes `data` of Width*Height*BytesPerPixel bytes; false (and logged) on a size mismatch.
     bool SetPixelData(const std::vector<uint8_t>& data);
+    // A texture holding `img` (its top row becomes the top of the texture).
+    static std::unique_ptr<Texture> FromImage(const Image& img, std::string name = "image");
     // Uploads the CPU pixels on the next bind.
     void Apply() { dirty_ = true; }
 

@@ -73,8 +73,7 @@ bool Window::CreateContext(const WindowConfig& config) {
         context_ = SDL_GL_CreateContext(window_);
         if (context_) {
             SDL_GL_MakeCurrent(window_, context_);
-            if (mode_ == DisplayMode::Windowed && config.vsync &&
-                SDL_GL_SetSwapInterval(1) != 0)
+            if (mode_ == DisplayMode::Windowed && config.vsync && SDL_GL_SetSwapInterval(1) != 0)
                 Log::Warning("vsync is not available");
             return true;
         }
@@ -100,8 +99,12 @@ Window::~Window() {
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-int Window::Width() const { return Screen::Width(); }
-int Window::Height() const { return Screen::Height(); }
+int Window::Width() const {
+    return Screen::Width();
+}
+int Window::Height() const {
+    return Screen::Height();
+}
 
 void Window::UpdateScreen() {
     if (!window_ || mode_ != DisplayMode::Windowed) return;
@@ -152,7 +155,8 @@ void Window::Attach(Application& app) {
         PollEvents();
         if (closeRequested_ && app_) app_->Quit();
     });
-    animationToken_ = app.AddPhaseCallback(FramePhase::Animation, [] { ParticleSystem::SimulateAll(); });
+    animationToken_ =
+        app.AddPhaseCallback(FramePhase::Animation, [] { ParticleSystem::SimulateAll(); });
     renderToken_ = app.AddPhaseCallback(FramePhase::Render, [this] {
         TrailRenderer::SampleAll();
         Graphics::Instance().RenderFrame();

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Exe() { return std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch"; }
+std::string Exe() {
+    return std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch";
+}
 
 Engine::Image Load(const std::string& path) {
     Engine::Image img;
@@ -22,11 +24,11 @@ Engine::Image Load(const std::string& path) {
     return img;
 }
 
-TEST(SandboxScreenshot, ShowsTheCapsuleOnTheLitGroundAmongBoxes) {
+TEST(SandboxScreenshot, ShowsTheCapsuleAmongBoxesWithFogOutsideItsSight) {
     std::string png = std::string(CW_BINARY_DIR) + "/render-sandbox.png";
     std::remove(png.c_str());
-    std::string cmd = Exe() + " --scene sandbox --frames 20 --seed 1 --screenshot " + png +
-                      " > /dev/null";
+    std::string cmd =
+        Exe() + " --scene sandbox --frames 20 --seed 1 --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = Load(png);
     ASSERT_EQ(img.width, 1280);
@@ -36,19 +38,23 @@ TEST(SandboxScreenshot, ShowsTheCapsuleOnTheLitGroundAmongBoxes) {
     EXPECT_GT(mid.r, 0.6f);
     EXPECT_GT(mid.g, 0.5f);
     EXPECT_LT(mid.b, 0.35f);
-    // The ground fills the lower corners: green dominates the checker.
+    // The ground fills the lower corners: green dominates the checker there and in the
+    // sight circle around the capsule, but the corners lie in the fog and are darker.
+    Engine::Color seen = img.Pixel(640, 470);
+    EXPECT_GT(seen.g, seen.r);
+    EXPECT_GT(seen.g, seen.b);
     for (int x : {40, 1240}) {
         Engine::Color g = img.Pixel(x, 700);
         EXPECT_GT(g.g, g.r) << x;
-        EXPECT_GT(g.g, g.b) << x;
+        EXPECT_LT(g.g, seen.g * 0.7f) << x;
     }
-    // Boxes in three colours: some strongly red, some strongly blue pixels exist.
+    // Boxes in three colours: clearly red and clearly blue pixels exist, fogged or not.
     int red = 0, blue = 0;
     for (int y = 0; y < img.height; y += 4) {
         for (int x = 0; x < img.width; x += 4) {
             Engine::Color c = img.Pixel(x, y);
-            red += c.r > 0.6f && c.g < 0.4f && c.b < 0.45f;
-            blue += c.b > 0.6f && c.r < 0.45f;
+            red += c.r > 0.25f && c.r > 2.f * c.g && c.r > 1.5f * c.b;
+            blue += c.b > 0.25f && c.b > 1.8f * c.r && c.b > 1.3f * c.g;
         }
     }
     EXPECT_GT(red, 50);
@@ -56,7 +62,8 @@ TEST(SandboxScreenshot, ShowsTheCapsuleOnTheLitGroundAmongBoxes) {
 }
 
 TEST(SandboxScreenshot, HeadlessRunOfTheSandboxNeedsNoGraphics) {
-    std::string cmd = "SDL_VIDEODRIVER=dummy " + Exe() + " --headless --scene sandbox --frames 10 > /dev/null";
+    std::string cmd =
+        "SDL_VIDEODRIVER=dummy " + Exe() + " --headless --scene sandbox --frames 10 > /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 

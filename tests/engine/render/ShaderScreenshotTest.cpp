@@ -45,7 +45,7 @@ TEST_F(RenderTest, LitFacesTowardsTheLightAreBrighterThanFacesAway) {
     Vector3 front = cam.WorldToScreenPoint({0, -0.5f, -1});
     Color t = At(img, static_cast<int>(top.x), static_cast<int>(top.y));
     Color f = At(img, static_cast<int>(front.x), static_cast<int>(front.y));
-    EXPECT_TRUE(Near(t, Color::White(), 0.05f));   // ambient + full light, clamped
+    EXPECT_TRUE(Near(t, Color::White(), 0.05f));    // ambient + full light, clamped
     EXPECT_TRUE(Near(f, Color(0.2f, 0.2f, 0.2f)));  // ambient only
 }
 

@@ -137,11 +137,10 @@ TEST_F(HeadlessTest, StencilStateComesFromNamedPropertiesInEngineNumbering) {
         unsigned compare;
         unsigned op;
     };
-    const Case cases[] = {{0, GL_ALWAYS, GL_KEEP},        {1, GL_NEVER, GL_ZERO},
-                          {2, GL_LESS, GL_REPLACE},       {3, GL_EQUAL, GL_INCR},
-                          {4, GL_LEQUAL, GL_DECR},        {5, GL_GREATER, GL_INVERT},
-                          {6, GL_NOTEQUAL, GL_INCR_WRAP}, {7, GL_GEQUAL, GL_DECR_WRAP},
-                          {8, GL_ALWAYS, GL_KEEP}};
+    const Case cases[] = {
+        {0, GL_ALWAYS, GL_KEEP},        {1, GL_NEVER, GL_ZERO},       {2, GL_LESS, GL_REPLACE},
+        {3, GL_EQUAL, GL_INCR},         {4, GL_LEQUAL, GL_DECR},      {5, GL_GREATER, GL_INVERT},
+        {6, GL_NOTEQUAL, GL_INCR_WRAP}, {7, GL_GEQUAL, GL_DECR_WRAP}, {8, GL_ALWAYS, GL_KEEP}};
     for (const Case& c : cases) {
         EXPECT_EQ(GlCompare(c.engine), c.compare) << c.engine;
         EXPECT_EQ(GlStencilOp(c.engine), c.op) << c.engine;
