@@ -87,12 +87,17 @@ Matrix4 Canvas::RootMatrix() { return RootCanvas().Owner().LocalToWorld(); }
 
 std::vector<Canvas*> Canvas::All() {
     std::vector<Canvas*> out;
+    AllInto(out);
+    return out;
+}
+
+void Canvas::AllInto(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : Registry())
         if (c->IsActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
         return Depth(a->Owner()) < Depth(b->Owner());
     });
-    return out;
 }
 
 std::vector<Canvas*> Canvas::SortedForDrawing() {
@@ -107,7 +112,9 @@ std::vector<Canvas*> Canvas::SortedForDrawing() {
 }
 
 void Canvas::UpdateAll() {
-    for (Canvas* c : All()) c->Update();
+    static std::vector<Canvas*> all;  // kept: the per-frame pass allocates nothing
+    AllInto(all);
+    for (Canvas* c : all) c->Update();
 }
 
 void Canvas::DriveRoot() {

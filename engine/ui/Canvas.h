@@ -52,6 +52,7 @@ public:
 
     // Every enabled canvas, parents before children.
     static std::vector<Canvas*> All();
+    static void AllInto(std::vector<Canvas*>& out);
     // Drawing order: world space, then camera, then overlay; by sorting order; by age.
     static std::vector<Canvas*> SortedForDrawing();
     static void UpdateAll();

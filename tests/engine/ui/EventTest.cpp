@@ -110,6 +110,40 @@ TEST_F(EventTest, HigherSortingOrderCanvasIsOnTop) {
     EXPECT_EQ(low.clicks, 1);
 }
 
+TEST_F(EventTest, NestedCanvasesSortAcrossTheirParents) {
+    // A popup canvas nested under the main one draws (and is hit) above later siblings.
+    SceneObject& popupObj = Make("Popup", {0, 0}, {200, 200});
+    popupObj.AddComponent<Canvas>().sortingOrder = 2;
+    Clickable inPopup = MakeButton(popupObj, "InPopup", {0, 0}, {100, 100});
+    Clickable later = MakeButton(*canvasObject, "Later", {0, 0}, {100, 100});
+    inPopup.button->onClick.Add([&] { ++inPopup.clicks; });
+    later.button->onClick.Add([&] { ++later.clicks; });
+    Tap({400, 300});
+    EXPECT_EQ(inPopup.clicks, 1);
+    EXPECT_EQ(later.clicks, 0);
+    // Its graphics are in its own mesh, not the parent's.
+    EXPECT_EQ(canvas->Graphics().size(), 1u);
+}
+
+TEST_F(EventTest, WorldSpaceCanvasIsHitThroughItsCamera) {
+    TestCamera cam;
+    SceneObject& board = app.Scenes().ActiveScene().CreateObject("Door notice");
+    auto& world = board.AddComponent<Canvas>();
+    world.renderMode = RenderMode::WorldSpace;
+    world.worldCamera = &cam;
+    RectOf(board).SetSizeDelta({200, 100});
+    board.SetLocalPosition({3.f, 0.f, 20.f});  // 30 units in front of the camera, to the right
+    board.SetLocalScale({0.01f, 0.01f, 0.01f});
+    Clickable b = MakeButton(board, "Sign", {0, 0}, {200, 100});
+    b.button->onClick.Add([&] { ++b.clicks; });
+    canvasObject->SetActive(false);
+    Vector2 centre(cam.WorldToScreenPoint({3.f, 0.f, 20.f}));
+    Tap(centre);
+    EXPECT_EQ(b.clicks, 1);
+    Tap({centre.x + 60.f, centre.y});  // the 2-unit board is ~35 px wide at 30 units: missed
+    EXPECT_EQ(b.clicks, 1);
+}
+
 TEST_F(EventTest, ReleasingElsewhereIsNoClickAndDragStartsPastTheThreshold) {
     SceneObject& o = Make("Pad", {0, 0}, {300, 300});
     o.AddComponent<Image>();
