@@ -16,6 +16,8 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UIRenderer.h"
 
+long AllocationCount();
+
 using namespace Engine;
 using namespace Engine::UI;
 namespace UI = Engine::UI;
@@ -91,10 +93,16 @@ BENCHMARK(BM_HudRebuilt)->Unit(benchmark::kMicrosecond);
 
 void BM_HudUnchanged(benchmark::State& state) {
     Hud hud;
+    hud.Unchanged();
+    long before = AllocationCount();
+    int64_t frames = 0;
     for (auto _ : state) {
         hud.Unchanged();
         benchmark::DoNotOptimize(hud.canvas->Mesh().vertices.data());
+        ++frames;
     }
+    state.counters["allocations_per_frame"] =
+        frames ? static_cast<double>(AllocationCount() - before) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_HudUnchanged)->Unit(benchmark::kMicrosecond);
 

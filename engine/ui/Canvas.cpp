@@ -95,9 +95,15 @@ void Canvas::AllInto(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : Registry())
         if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
-        return Depth(a->Owner()) < Depth(b->Owner());
-    });
+    // Parents before children; an insertion sort is stable and needs no buffer (there are
+    // only ever a few canvases).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        int d = Depth(c->Owner());
+        size_t j = i;
+        for (; j > 0 && Depth(out[j - 1]->Owner()) > d; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 std::vector<Canvas*> Canvas::SortedForDrawing() {
