@@ -37,8 +37,8 @@ struct Hud {
         canvas = &root.AddComponent<Canvas>();
         auto& scaler = root.AddComponent<CanvasScaler>();
         scaler.referenceResolution = {1280, 720};
-        const char* texts[] = {"<color=#FE3C3C>Bob</color> 加入!", "目标 (x3)   ", "01:05",
-                               "<color=#FF0000>3</color>/8", "1250<sprite=0>", "x2"};
+        const char* texts[] = {"<color=#FE3C3C>Bob</color> 加入!", "目标 (x3)   ",   "01:05",
+                               "<color=#FF0000>3</color>/8",       "1250<sprite=0>", "x2"};
         // 10 panels of 20 elements: a background, 16 icons in a grid, 3 labels.
         for (int p = 0; p < 10; ++p) {
             SceneObject& panel = root.CreateChild("Panel");
@@ -102,7 +102,8 @@ void BM_HudUnchanged(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        frames ? static_cast<double>(AllocationCount() - before) / static_cast<double>(frames) : 0.0;
+        frames ? static_cast<double>(AllocationCount() - before) / static_cast<double>(frames)
+               : 0.0;
 }
 BENCHMARK(BM_HudUnchanged)->Unit(benchmark::kMicrosecond);
 

@@ -117,8 +117,8 @@ void Input::Release(int64_t source, Vector2 pos, bool canceled) {
     f->phase = canceled ? FingerPhase::Canceled : FingerPhase::Ended;
     f->touching = false;
     f->up = true;
-    f->tap = !canceled && f->age <= kTapTime &&
-             glm::length(pos - f->startScreenPosition) <= kTapMaxMove;
+    f->tap =
+        !canceled && f->age <= kTapTime && glm::length(pos - f->startScreenPosition) <= kTapMaxMove;
     pointer_ = pos;
 }
 
@@ -131,16 +131,21 @@ void Input::HandleEvent(const SDL_Event& e) {
             Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y);
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
             if (id < 0) id = -id + 1;  // keep -1 for the mouse
-            if (e.type == SDL_FINGERDOWN) Press(id, p);
-            else if (e.type == SDL_FINGERMOTION) Move(id, p);
-            else Release(id, p, false);
+            if (e.type == SDL_FINGERDOWN)
+                Press(id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                Move(id, p);
+            else
+                Release(id, p, false);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) Press(kMouseSource, FromMouse(e.button.x, e.button.y));
-            else Release(kMouseSource, FromMouse(e.button.x, e.button.y), false);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                Press(kMouseSource, FromMouse(e.button.x, e.button.y));
+            else
+                Release(kMouseSource, FromMouse(e.button.x, e.button.y), false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -191,7 +196,9 @@ void Input::GetFingers(std::vector<const Finger*>& out, bool ignoreStartedOverUI
     }
 }
 
-bool Input::PointerDownThisFrame() const { return pointerDown_; }
+bool Input::PointerDownThisFrame() const {
+    return pointerDown_;
+}
 
 Vector2 Input::KeyboardDirection() const {
     Vector2 d{0.f};

@@ -20,17 +20,17 @@ namespace Engine {
 enum class FingerPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Finger {
-    int index = 0;           // small id, lowest free at the press, stable while down
-    int64_t sourceId = 0;    // the platform's finger id (-1 for the mouse)
+    int index = 0;         // small id, lowest free at the press, stable while down
+    int64_t sourceId = 0;  // the platform's finger id (-1 for the mouse)
     FingerPhase phase = FingerPhase::Began;
     Vector2 screenPosition{0.f};
     Vector2 startScreenPosition{0.f};
     Vector2 lastScreenPosition{0.f};  // at the end of the previous frame
-    float age = 0.f;         // realtime seconds since the press
-    bool down = false;       // went down this frame
-    bool up = false;         // went up this frame (its last frame in the list)
+    float age = 0.f;                  // realtime seconds since the press
+    bool down = false;                // went down this frame
+    bool up = false;                  // went up this frame (its last frame in the list)
     bool touching = false;
-    bool tap = false;        // went up this frame after a short press that barely moved
+    bool tap = false;  // went up this frame after a short press that barely moved
     bool startedOverUI = false;
     Vector2 Delta() const { return screenPosition - lastScreenPosition; }
 };

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/text/GlyphAtlas.h"
+#include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/CanvasElement.h"
 #include "engine/ui/Screen.h"
 
 namespace Engine::UI {
@@ -38,7 +38,8 @@ uint64_t AtlasSignature() {
 
 Engine::Rect Intersect(const Engine::Rect& a, const Engine::Rect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    float x1 = std::min(a.x + a.width, b.x + b.width),
+          y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 }  // namespace
@@ -61,8 +62,12 @@ void Canvas::OnEnable() {
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
-void Canvas::OnDestroy() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+}
+void Canvas::OnDestroy() {
+    std::erase(Registry(), this);
+}
 
 bool Canvas::IsRootCanvas() const {
     SceneObject* p = Owner().Parent();
@@ -76,14 +81,18 @@ Canvas& Canvas::RootCanvas() {
     return *root;
 }
 
-RenderMode Canvas::EffectiveRenderMode() { return RootCanvas().renderMode; }
+RenderMode Canvas::EffectiveRenderMode() {
+    return RootCanvas().renderMode;
+}
 
 ScreenCamera* Canvas::EventCamera() {
     Canvas& root = RootCanvas();
     return root.renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : root.worldCamera;
 }
 
-Matrix4 Canvas::RootMatrix() { return RootCanvas().Owner().LocalToWorld(); }
+Matrix4 Canvas::RootMatrix() {
+    return RootCanvas().Owner().LocalToWorld();
+}
 
 std::vector<Canvas*> Canvas::All() {
     std::vector<Canvas*> out;
@@ -139,7 +148,8 @@ void Canvas::DriveRoot() {
     // On a plane in front of the camera, sized so one canvas unit covers s pixels.
     Vector2 c = screen * 0.5f;
     Vector3 centre = cam->ScreenToWorldPoint(c, planeDistance);
-    float perPixel = glm::length(cam->ScreenToWorldPoint(c + Vector2(1.f, 0.f), planeDistance) - centre);
+    float perPixel =
+        glm::length(cam->ScreenToWorldPoint(c + Vector2(1.f, 0.f), planeDistance) - centre);
     rt.DriveAsRoot(screen / s, centre, s * perPixel);
     if (Owner().LocalRotation() != cam->Rotation()) Owner().SetLocalRotation(cam->Rotation());
 }
@@ -275,8 +285,8 @@ void Canvas::Emit(Graphic& g, const Matrix4& m, float alpha, const Engine::Rect*
             uv[i] = q.uv[i];
         }
         if (clip) {
-            bool axisAligned = p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y &&
-                               p[1].y == p[2].y;
+            bool axisAligned =
+                p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y;
             float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
             float y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
             float cx0 = clip->x, cx1 = clip->x + clip->width;

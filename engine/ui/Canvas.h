@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/UiTypes.h"
-
 #include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Engine::UI {
 

@@ -72,7 +72,9 @@ void InputField::Deactivate() {
     onEndEdit.Invoke(copy);
 }
 
-void InputField::OnDeselect() { Deactivate(); }
+void InputField::OnDeselect() {
+    Deactivate();
+}
 
 void InputField::OnPointerClick(PointerEventData& e) {
     if (!IsInteractable()) return;
@@ -81,8 +83,8 @@ void InputField::OnPointerClick(PointerEventData& e) {
     if (!wasFocused || !IsAlive(textComponent)) return;
     // A click in a focused field moves the caret to the nearest character boundary.
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
-            textComponent->Rect(), e.position, e.pressEventCamera, local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(textComponent->Rect(), e.position,
+                                                                  e.pressEventCamera, local))
         return;
     Rect r = textComponent->Rect().GetRect();
     const T::TextLayout& l = textComponent->Layout();
@@ -96,7 +98,8 @@ void InputField::OnPointerClick(PointerEventData& e) {
 void InputField::SetCaret(size_t byteOffset, bool select) {
     // Snap to the start of the code point this offset falls in.
     size_t p = 0;
-    for (size_t next; p < text_.size() && (next = T::NextBoundary(text_, p)) <= byteOffset;) p = next;
+    for (size_t next; p < text_.size() && (next = T::NextBoundary(text_, p)) <= byteOffset;)
+        p = next;
     caret_ = p;
     if (!select) anchor_ = caret_;
 }
@@ -126,7 +129,8 @@ void InputField::Insert(std::string_view utf8) {
     DeleteSelection();
     if (characterLimit > 0) {
         size_t room = characterLimit > T::CodePointCount(text_)
-                          ? characterLimit - T::CodePointCount(text_) : 0;
+                          ? characterLimit - T::CodePointCount(text_)
+                          : 0;
         if (T::CodePointCount(add) > room) add.resize(T::ByteOffsetOfIndex(add, room));
     }
     text_.insert(caret_, add);
@@ -176,8 +180,12 @@ void InputField::MoveRight(bool select) {
     SetCaret(T::NextBoundary(text_, caret_), select);
 }
 
-void InputField::MoveHome(bool select) { SetCaret(0, select); }
-void InputField::MoveEnd(bool select) { SetCaret(text_.size(), select); }
+void InputField::MoveHome(bool select) {
+    SetCaret(0, select);
+}
+void InputField::MoveEnd(bool select) {
+    SetCaret(text_.size(), select);
+}
 
 void InputField::SelectAll() {
     anchor_ = 0;
@@ -191,12 +199,24 @@ void InputField::OnKeyboard(const Input& input) {
         bool shift = (k.mod & KMOD_SHIFT) != 0;
         bool ctrl = (k.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
         switch (k.scancode) {
-            case SDL_SCANCODE_BACKSPACE: Backspace(); break;
-            case SDL_SCANCODE_DELETE: DeleteForward(); break;
-            case SDL_SCANCODE_LEFT: MoveLeft(shift); break;
-            case SDL_SCANCODE_RIGHT: MoveRight(shift); break;
-            case SDL_SCANCODE_HOME: MoveHome(shift); break;
-            case SDL_SCANCODE_END: MoveEnd(shift); break;
+            case SDL_SCANCODE_BACKSPACE:
+                Backspace();
+                break;
+            case SDL_SCANCODE_DELETE:
+                DeleteForward();
+                break;
+            case SDL_SCANCODE_LEFT:
+                MoveLeft(shift);
+                break;
+            case SDL_SCANCODE_RIGHT:
+                MoveRight(shift);
+                break;
+            case SDL_SCANCODE_HOME:
+                MoveHome(shift);
+                break;
+            case SDL_SCANCODE_END:
+                MoveEnd(shift);
+                break;
             case SDL_SCANCODE_A:
                 if (ctrl) SelectAll();
                 break;
@@ -218,7 +238,8 @@ void InputField::OnKeyboard(const Input& input) {
                 break;
             case SDL_SCANCODE_RETURN:
             case SDL_SCANCODE_KP_ENTER:
-                if (multiLine && !shift) Insert("\n");
+                if (multiLine && !shift)
+                    Insert("\n");
                 else {
                     Deactivate();
                     return;
@@ -227,7 +248,8 @@ void InputField::OnKeyboard(const Input& input) {
             case SDL_SCANCODE_ESCAPE:
                 Deactivate();
                 return;
-            default: break;
+            default:
+                break;
         }
     }
     if (!input.TextThisFrame().empty() && !(input.Modifiers() & KMOD_CTRL))

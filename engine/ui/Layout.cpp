@@ -13,7 +13,9 @@ Vector2 AlignmentFraction(TextAnchor a) {
     int i = static_cast<int>(a);
     return {(i % 3) * 0.5f, (i / 3) * 0.5f};  // x: 0 left .. 1 right; y: 0 top .. 1 bottom
 }
-uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+uint64_t Mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 1099511628211ull;
+}
 uint64_t Bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
@@ -168,8 +170,10 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
         if (control[m] && expand[m]) flex = std::max(flex, 1.f);
         flexTotal += control[m] ? flex : 0.f;
         total += sizes[i][m];
-        if (control[c]) sizes[i][c] = expand[c] ? inner[c] : std::min(p[c], inner[c]);
-        else sizes[i][c] = cur[c];
+        if (control[c])
+            sizes[i][c] = expand[c] ? inner[c] : std::min(p[c], inner[c]);
+        else
+            sizes[i][c] = cur[c];
     }
     total += spacing * static_cast<float>(kids.size() - 1);
     float extra = inner[m] - total;
@@ -257,9 +261,9 @@ void ContentSizeFitter::CanvasUpdate() {
     }
     auto key = [&] {
         Vector2 own = RectOf(Owner()).Size();
-        uint64_t k = Mix(Mix(Mix(revision_, Bits(own.x)), Bits(own.y)),
-                         static_cast<uint64_t>(horizontalFit) * 3 +
-                             static_cast<uint64_t>(verticalFit));
+        uint64_t k =
+            Mix(Mix(Mix(revision_, Bits(own.x)), Bits(own.y)),
+                static_cast<uint64_t>(horizontalFit) * 3 + static_cast<uint64_t>(verticalFit));
         if (group_) k = Mix(k, group_->QuickKey());
         if (graphic_) k = Mix(k, graphic_->Version());
         return k;

@@ -6,7 +6,9 @@
 
 namespace Engine::UI {
 
-RectTransform& ScrollView::View() { return viewport ? *viewport : RectOf(Owner()); }
+RectTransform& ScrollView::View() {
+    return viewport ? *viewport : RectOf(Owner());
+}
 
 void ScrollView::ContentBounds(Vector2& min, Vector2& max) {
     Rect r = content->GetRect();
@@ -68,14 +70,14 @@ void ScrollView::SetNormalizedPosition(Vector2 p) {
 void ScrollView::OnBeginDrag(PointerEventData& e) {
     // From the press, so the content stays under the finger across the drag threshold.
     RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), e.pressPosition,
-                                                            e.pressEventCamera, lastLocal_);
+                                                             e.pressEventCamera, lastLocal_);
 }
 
 void ScrollView::OnDrag(PointerEventData& e) {
     if (!content) return;
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), e.position,
-                                                                 e.pressEventCamera, local))
+                                                                  e.pressEventCamera, local))
         return;
     Vector2 d = local - lastLocal_;
     lastLocal_ = local;
@@ -86,6 +88,8 @@ void ScrollView::OnDrag(PointerEventData& e) {
     onValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollView::OnEndDrag(PointerEventData&) { Clamp(); }
+void ScrollView::OnEndDrag(PointerEventData&) {
+    Clamp();
+}
 
 }  // namespace Engine::UI

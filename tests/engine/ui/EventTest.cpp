@@ -72,8 +72,8 @@ TEST_F(EventTest, CanvasGroupsDecideWhatIsHitAndWhatReacts) {
     };
     const Case cases[] = {
         {true, true, 1, 0},
-        {true, false, 0, 0},   // still hit (blocks), but the button does not react
-        {false, true, 0, 1},   // invisible to hits: the press goes through
+        {true, false, 0, 0},  // still hit (blocks), but the button does not react
+        {false, true, 0, 1},  // invisible to hits: the press goes through
     };
     for (const auto& c : cases) {
         SetUp();
@@ -149,9 +149,9 @@ TEST_F(EventTest, ReleasingElsewhereIsNoClickAndDragStartsPastTheThreshold) {
     o.AddComponent<Image>();
     auto& rec = o.AddComponent<Recorder>();
     script.TouchDown(0, 0, {400, 300})
-        .TouchMove(1, 0, {405, 300})   // under the threshold
-        .TouchMove(2, 0, {420, 300})   // past it
-        .TouchMove(3, 0, {700, 300})   // off the element: still its drag
+        .TouchMove(1, 0, {405, 300})  // under the threshold
+        .TouchMove(2, 0, {420, 300})  // past it
+        .TouchMove(3, 0, {700, 300})  // off the element: still its drag
         .TouchUp(4, 0, {700, 300});
     Run(5);
     EXPECT_EQ(rec.log, "down begin drag drag up end ");
@@ -214,7 +214,7 @@ TEST_F(EventTest, ScrollViewDragsContentAndStopsAtItsEnds) {
     scroll.content = &RectOf(content);
     scroll.horizontal = false;
     ExpectNear(scroll.NormalizedPosition(), {0, 1});  // at the top
-    script.Drag(0, 0, {400, 260}, {400, 330}, 4);  // finger moves up 70: content follows
+    script.Drag(0, 0, {400, 260}, {400, 330}, 4);     // finger moves up 70: content follows
     Run(6);
     EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 70.f, 0.01f);
     script.Drag(6, 0, {400, 260}, {400, 900}, 4);

@@ -5,7 +5,9 @@ using namespace UiTest;
 
 namespace {
 // World corners of an overlay canvas element are screen pixels.
-Vector2 Corner(RectTransform& rt, int i) { return Vector2(rt.WorldCorners()[i]); }
+Vector2 Corner(RectTransform& rt, int i) {
+    return Vector2(rt.WorldCorners()[i]);
+}
 }  // namespace
 
 TEST_F(UiFixture, AnchorsPivotAndPositionPlaceTheRectangleOnScreen) {
@@ -19,7 +21,7 @@ TEST_F(UiFixture, AnchorsPivotAndPositionPlaceTheRectangleOnScreen) {
         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {690, 540}, {790, 590}},
         {{0, 1}, {0, 1}, {0.5f, 0.5f}, {60, -40}, {100, 50}, {10, 535}, {110, 585}},
         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {10, 20}, {790, 580}},  // stretch
-        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 30}, {0, 5}, {800, 35}},          // bottom bar
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 30}, {0, 5}, {800, 35}},           // bottom bar
     };
     for (const auto& c : cases) {
         SceneObject& o = Make("E", {0, 0}, {1, 1});
@@ -77,11 +79,8 @@ TEST_F(UiFixture, ScalerMatchesTheReferenceResolution) {
         float scale;
     };
     const Case cases[] = {
-        {{1080, 1920}, 0.5f, 1.f},
-        {{540, 960}, 0.f, 0.5f},
-        {{2160, 1920}, 0.f, 2.f},
-        {{2160, 1920}, 1.f, 1.f},
-        {{2160, 1920}, 0.5f, 1.41421f},
+        {{1080, 1920}, 0.5f, 1.f}, {{540, 960}, 0.f, 0.5f},        {{2160, 1920}, 0.f, 2.f},
+        {{2160, 1920}, 1.f, 1.f},  {{2160, 1920}, 0.5f, 1.41421f},
     };
     auto& scaler = canvasObject->AddComponent<CanvasScaler>();
     scaler.referenceResolution = {1080, 1920};
@@ -114,7 +113,6 @@ TEST_F(UiFixture, SafeAreaFitterKeepsItsRectangleInsideTheInsets) {
     Canvas::UpdateAll();
     ExpectNear(Corner(RectOf(hud), 2), {795, 595});
 }
-
 
 TEST_F(UiFixture, CameraCanvasMapsRectanglesToTheSameScreenPoints) {
     TestCamera cam;

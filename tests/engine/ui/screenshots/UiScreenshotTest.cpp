@@ -104,7 +104,8 @@ struct UiShot : ::testing::Test {
         Color best = Color::Black();
         int inked = 0, n = 0;
         for (int y = static_cast<int>(std::ceil(r.y)); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = static_cast<int>(std::ceil(r.x)); x < static_cast<int>(r.x + r.width); ++x) {
+            for (int x = static_cast<int>(std::ceil(r.x)); x < static_cast<int>(r.x + r.width);
+                 ++x) {
                 Color c = At(img, x, y);
                 if (Luma(c) > Luma(best)) best = c;
                 inked += Luma(c) > 0.5f;
@@ -172,7 +173,8 @@ TEST_F(UiShot, InlineSpriteIsDrawnBetweenTheDigits) {
     ASSERT_EQ(quads.size(), 5u);
     ASSERT_EQ(quads[2].sprite, 0);
     Engine::Rect box = ScreenBox(l, quads[2]);
-    Color mid = At(img, static_cast<int>(box.x + box.width / 2), static_cast<int>(box.y + box.height / 2));
+    Color mid =
+        At(img, static_cast<int>(box.x + box.width / 2), static_cast<int>(box.y + box.height / 2));
     EXPECT_TRUE(Near(mid, Color(0.1f, 0.9f, 0.2f, 1))) << mid.r << " " << mid.g << " " << mid.b;
     for (int i : {1, 3}) {
         float ink = 0.f;
@@ -198,7 +200,8 @@ TEST_F(UiShot, CornerAnchorsLandInsideTheSafeArea) {
         {{0, 1}, Color::Blue(), {20 + 10, H - 40 - 10}},
         {{1, 1}, Color(1, 1, 0, 1), {W - 30 - 10, H - 40 - 10}},
     };
-    for (const auto& c : corners) Make(safe, c.anchor, {0, 0}, {20, 20}).AddComponent<UI::Image>().SetColor(c.color);
+    for (const auto& c : corners)
+        Make(safe, c.anchor, {0, 0}, {20, 20}).AddComponent<UI::Image>().SetColor(c.color);
     // A centred bar stretched across the safe area's width.
     SceneObject& bar = safe.CreateChild("Bar");
     RectOf(bar).SetAnchors({0, 0.5f}, {1, 0.5f});
@@ -254,8 +257,10 @@ Engine::Image LoadPng(const std::string& path) {
 TEST(UiGallery, GameDrawsTheGalleryWithItsChineseLines) {
     std::string png = std::string(CW_BINARY_DIR) + "/ui-gallery.png";
     std::remove(png.c_str());
-    std::string cmd = std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch --scene ui-gallery "
-                      "--frames 10 --screenshot " + png + " > /dev/null";
+    std::string cmd = std::string(CW_BINARY_DIR) +
+                      "/app/cragwatch/cragwatch --scene ui-gallery "
+                      "--frames 10 --screenshot " +
+                      png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = LoadPng(png);
     ASSERT_EQ(img.width, 1280);
