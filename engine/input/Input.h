@@ -53,6 +53,7 @@ public:
     // points, scaled by pixels / points).
     void SetScreenSize(int pixelWidth, int pixelHeight, float pixelsPerPoint = 1.f);
     Vector2 ScreenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    float PixelsPerPoint() const { return pixelsPerPoint_; }
 
     // With multi-touch off only the first finger down is tracked until it lifts.
     void SetMultiTouch(bool on) { multiTouch_ = on; }

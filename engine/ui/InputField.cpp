@@ -7,6 +7,7 @@
 
 #include "engine/text/Utf8.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace Engine::UI {
@@ -315,6 +316,20 @@ void InputField::UpdateVisuals() {
               selectionColor);
     } else {
         selectionImage_->SetAlpha(0.f);
+    }
+    if (focused_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The input method places its candidate window next to the caret.
+        Canvas* canvas = Owner().GetComponentInParent<Canvas>();
+        ScreenCamera* cam = canvas ? canvas->EventCamera() : nullptr;
+        auto corners = caretImage_->Rect().WorldCorners();
+        Vector2 lo = RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
+        Vector2 hi = RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
+        const Input& in = Input::Instance();
+        float ppp = in.PixelsPerPoint();
+        SDL_Rect r{static_cast<int>(lo.x / ppp), static_cast<int>((in.ScreenSize().y - hi.y) / ppp),
+                   std::max(1, static_cast<int>((hi.x - lo.x) / ppp)),
+                   std::max(1, static_cast<int>((hi.y - lo.y) / ppp))};
+        SDL_SetTextInputRect(&r);
     }
 }
 

@@ -229,3 +229,15 @@ TEST(GlyphAtlas, GrowsAndOpensPagesWithoutLosingGlyphs) {
     atlas.Get(cjk, 1000, 30, false);
     EXPECT_EQ(atlas.GlyphCount(), n);
 }
+
+TEST(Layout, SizeAndBoldTagsChangeTheGlyphsTheyCover) {
+    TextLayout plain, tagged;
+    LayoutText("Aa", Box(400, 200), plain);
+    LayoutText("<size=48>A</size><b>a</b>", Box(400, 200), tagged);
+    ASSERT_EQ(plain.quads.size(), 2u);
+    ASSERT_EQ(tagged.quads.size(), 2u);
+    EXPECT_NEAR(tagged.quads[0].rect.height, plain.quads[0].rect.height * 2.f, 1.5f);
+    EXPECT_GT(tagged.quads[1].rect.width, plain.quads[1].rect.width);  // emboldened
+    EXPECT_GT(tagged.lines[0].top - tagged.lines[0].bottom,
+              plain.lines[0].top - plain.lines[0].bottom);
+}

@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Screen.h"
@@ -240,6 +242,44 @@ TEST_F(UiShot, MouseClickQueuedInSdlReachesTheButton) {
         app->RunFrame(1.f / 60.f);
     }
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiShot, TypedChineseShowsInAFocusedField) {
+    SceneObject& o = Make(*canvasObject, {0.5f, 0.5f}, {0, 0}, {240, 50});
+    o.AddComponent<UI::Image>().SetColor(Color(0.2f, 0.2f, 0.3f, 1));
+    SceneObject& t = Make(o, {0.5f, 0.5f}, {0, 0}, {220, 44});
+    auto& label = t.AddComponent<Label>();
+    label.SetRaycastTarget(false);
+    label.SetFontSize(30);
+    auto& field = o.AddComponent<InputField>();
+    field.textComponent = &label;
+    Frame("field-empty");
+    auto push = [&](SDL_Event e) {
+        SDL_PushEvent(&e);
+        app->RunFrame(1.f / 60.f);
+    };
+    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = W / 2;
+        e.button.y = H / 2;
+        push(e);
+    }
+    ASSERT_TRUE(field.IsFocused());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "你好");
+    push(text);
+    EXPECT_EQ(field.Text(), "你好");
+    Engine::Image img = Frame("field-typed");
+    const auto& quads = label.Layout().quads;
+    ASSERT_EQ(quads.size(), 2u);
+    for (const auto& q : quads) {
+        float ink = 0.f;
+        Brightest(img, ScreenBox(label, q), &ink);
+        EXPECT_GT(ink, 0.08f);
+    }
 }
 
 namespace {
