@@ -161,23 +161,20 @@ void Canvas::Update() {
     // pass rasterised new glyphs) every label rebuilds, and the pass runs once more.
     bool changed = false;
     for (int pass = 0; pass < 3; ++pass) {
+        RefreshStructure();
         uint64_t sig = AtlasSignature();
         if (sig != atlasSignature_) {
             atlasSignature_ = sig;
             for (const Node& n : nodes_)
                 if (auto* l = dynamic_cast<Label*>(n.graphic)) l->SetAllDirty();
         }
-        if (structure_ != HierarchyRevision()) {
-            nodes_.clear();
-            Collect(Owner(), -1, true);
-            structure_ = HierarchyRevision();
-            changed = true;
-        }
         changed_ = false;
         Pass();
         changed = changed || changed_;
         if (AtlasSignature() == atlasSignature_) break;
     }
+    changed = changed || restructured_;
+    restructured_ = false;
     if (!changed) return;
     mesh_.Clear();
     // Rebuild: concatenate every graphic's canvas vertices, batching by texture and shader.
@@ -202,6 +199,23 @@ void Canvas::Update() {
         }
     }
     ++meshRevision_;
+}
+
+bool Canvas::RefreshStructure() {
+    if (structure_ == HierarchyRevision()) return false;
+    nodes_.clear();
+    Collect(Owner(), -1, true);
+    structure_ = HierarchyRevision();
+    graphics_.clear();
+    for (const Node& n : nodes_)
+        if (n.graphic) graphics_.push_back(n.graphic);
+    restructured_ = true;  // the mesh is rebuilt at the next update
+    return true;
+}
+
+const std::vector<Graphic*>& Canvas::Graphics() {
+    RefreshStructure();
+    return graphics_;
 }
 
 void Canvas::Collect(SceneObject& o, int parent, bool top) {

@@ -232,3 +232,19 @@ TEST_F(EventTest, ScrollViewDragsContentAndStopsAtItsEnds) {
     ASSERT_TRUE(EventSystem::Current().Raycast({400, 50}, hit));
     EXPECT_EQ(&hit.graphic->Owner(), row.object);
 }
+
+TEST_F(EventTest, APressAfterATargetWasDestroyedNeverReachesIt) {
+    Clickable under = MakeButton(*canvasObject, "Under", {0, 0}, {200, 200});
+    Clickable top = MakeButton(*canvasObject, "Top", {0, 0}, {100, 100});
+    under.button->onClick.Add([&] { ++under.clicks; });
+    Canvas::UpdateAll();
+    Destroy(*top.object);
+    FlushDestroyed();  // its memory is gone before the next press is routed
+    script.TouchDown(frame, 0, {400, 300}).TouchUp(frame + 1, 0, {400, 300});
+    Time::BeginFrame(1.f / 60.f);
+    Input::Instance().BeginFrame();
+    script.Feed(Input::Instance(), frame++);
+    EventSystem::Current().Process(Input::Instance());  // before any canvas update
+    Run(1);
+    EXPECT_EQ(under.clicks, 1);
+}
