@@ -55,6 +55,7 @@ void Input::BeginFrame() {
     text_.clear();
     keyEvents_.clear();
     pointerDown_ = false;
+    wheel_ = Vector2(0.f);
 }
 
 Vector2 Input::FromTouch(float x, float y) const {
@@ -149,8 +150,15 @@ void Input::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Move(kMouseSource, FromMouse(e.motion.x, e.motion.y));
+            mouse_ = FromMouse(e.motion.x, e.motion.y);
+            Move(kMouseSource, mouse_);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            wheel_ += Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip;
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             SDL_Scancode sc = e.key.keysym.scancode;

@@ -71,6 +71,10 @@ public:
     bool PointerDownThisFrame() const;
     Vector2 PointerPosition() const { return pointer_; }
 
+    // Mouse wheel movement this frame (y > 0: away from the user) and where the mouse is.
+    Vector2 WheelThisFrame() const { return wheel_; }
+    Vector2 MousePosition() const { return mouse_; }
+
     bool GetKey(SDL_Scancode key) const { return keys_[key]; }
     bool GetKeyDown(SDL_Scancode key) const { return pressed_[key]; }
     bool GetKeyUp(SDL_Scancode key) const { return released_[key]; }
@@ -110,6 +114,7 @@ private:
     std::string text_, composition_;
     std::vector<SDL_Keysym> keyEvents_;
     Vector2 pointer_{0.f};
+    Vector2 wheel_{0.f}, mouse_{0.f};
     bool pointerDown_ = false;
     int width_ = 1280, height_ = 720;
     float pixelsPerPoint_ = 1.f;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace Engine::UI {
@@ -90,6 +92,21 @@ void ScrollView::OnDrag(PointerEventData& e) {
 
 void ScrollView::OnEndDrag(PointerEventData&) {
     Clamp();
+}
+
+void ScrollView::CanvasUpdate() {
+    const Input& in = Input::Instance();
+    Vector2 wheel = in.WheelThisFrame();
+    if (!content || wheel == Vector2(0.f)) return;
+    Canvas* canvas = Owner().GetComponentInParent<Canvas>();
+    ScreenCamera* cam = canvas ? canvas->EventCamera() : nullptr;
+    if (!RectTransformUtility::RectangleContainsScreenPoint(View(), in.MousePosition(), cam))
+        return;
+    // Wheel away from the user shows what is above: the content moves down.
+    Vector2 d{horizontal ? wheel.x * wheelStep : 0.f, vertical ? -wheel.y * wheelStep : 0.f};
+    content->SetAnchoredPosition(content->AnchoredPosition() + d);
+    Clamp();
+    onValueChanged.Invoke(NormalizedPosition());
 }
 
 }  // namespace Engine::UI

@@ -223,6 +223,26 @@ TEST_F(EventTest, ScrollViewDragsContentAndStopsAtItsEnds) {
     EXPECT_NEAR(scroll.NormalizedPosition().y, 0.f, 1e-4f);
     scroll.SetNormalizedPosition({0, 1});
     EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 0.f, 0.01f);
+    // The wheel scrolls only while the mouse is over the view.
+    auto wheel = [&](Vector2 mouse, int notches) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.x = static_cast<int>(mouse.x);
+        m.motion.y = static_cast<int>(600 - mouse.y);
+        Input::Instance().HandleEvent(m);
+        SDL_Event w{};
+        w.type = SDL_MOUSEWHEEL;
+        w.wheel.y = notches;
+        Input::Instance().HandleEvent(w);
+        Canvas::UpdateAll();
+        Input::Instance().BeginFrame();
+    };
+    wheel({400, 300}, -2);  // towards the user: further down the list
+    EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 80.f, 0.01f);
+    wheel({50, 50}, -2);
+    EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 80.f, 0.01f);
+    wheel({400, 300}, 5);
+    EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 0.f, 0.01f);
     // Clipped: a child scrolled out of the viewport can not be hit until the mask goes.
     Clickable row = MakeButton(content, "Row", {0, -100}, {200, 50});  // screen y 25..75
     Canvas::UpdateAll();
