@@ -8,7 +8,7 @@
 #include <chrono>
 #include <vector>
 
-#include "AllocCounter.h"
+#include "AllocationCounter.h"
 #include "content/art/HumanoidClips.h"
 #include "content/art/HumanoidRig.h"
 #include "engine/animation/Animator.h"
@@ -63,7 +63,7 @@ static void BM_HundredCharactersTwoLayersCrossFading(benchmark::State& state) {
     double animTime = 0.0, plainTime = 0.0;
     long long frames = 0;
     float clock = 0.f;
-    const long long allocBefore = bench::g_allocations.load();
+    const auto allocBefore = Bench::Allocations();
     for (auto _ : state) {
         auto a = Clock::now();
         step(static_cast<int>(frames));
@@ -84,7 +84,7 @@ static void BM_HundredCharactersTwoLayersCrossFading(benchmark::State& state) {
         ++frames;
         benchmark::DoNotOptimize(plainPoses.data());
     }
-    const long long allocs = bench::g_allocations.load() - allocBefore;
+    const auto allocs = static_cast<long long>(Bench::Allocations() - allocBefore);
     state.counters["us_per_character"] = animTime / static_cast<double>(frames) / Characters * 1e6;
     state.counters["us_per_plain_4_samples"] =
         plainTime / static_cast<double>(frames) / Characters * 1e6;

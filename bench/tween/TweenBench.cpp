@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "AllocCounter.h"
+#include "AllocationCounter.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 
@@ -71,7 +71,7 @@ static void BM_TenThousandTweensVsPlainEasing(benchmark::State& state) {
     }
     double tweenTime = 0.0, plainTime = 0.0;
     long long frames = 0;
-    const long long allocBefore = bench::g_allocations.load();
+    const auto allocBefore = Bench::Allocations();
     for (auto _ : state) {
         auto a = Clock::now();
         m.Advance(Dt, Dt);
@@ -84,7 +84,7 @@ static void BM_TenThousandTweensVsPlainEasing(benchmark::State& state) {
         benchmark::DoNotOptimize(values.data());
         benchmark::DoNotOptimize(plain.out.data());
     }
-    const long long allocs = bench::g_allocations.load() - allocBefore;
+    const auto allocs = static_cast<long long>(Bench::Allocations() - allocBefore);
     state.counters["ns_per_tween"] = tweenTime / static_cast<double>(frames) / Count * 1e9;
     state.counters["ns_per_plain"] = plainTime / static_cast<double>(frames) / Count * 1e9;
     state.counters["ratio_vs_plain"] = tweenTime / plainTime;
