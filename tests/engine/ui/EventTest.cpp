@@ -121,8 +121,10 @@ TEST_F(EventTest, NestedCanvasesSortAcrossTheirParents) {
     Tap({400, 300});
     EXPECT_EQ(inPopup.clicks, 1);
     EXPECT_EQ(later.clicks, 0);
-    // Its graphics are in its own mesh, not the parent's.
+    // Its graphics are in its own mesh, not the parent's; its units are the root's.
     EXPECT_EQ(canvas->Graphics().size(), 1u);
+    canvas->SetScaleFactor(2.f);
+    EXPECT_EQ(popupObj.GetComponent<Canvas>()->ScaleFactor(), 2.f);
 }
 
 TEST_F(EventTest, WorldSpaceCanvasIsHitThroughItsCamera) {
