@@ -94,6 +94,7 @@ void Boxes(benchmark::State& state, bool instanced, DisplayMode mode = DisplayMo
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = g.LastStats().drawCalls;
+    state.counters["gpu_ms"] = g.LastStats().gpuMs;  // -1: the driver has no timer queries
     state.counters["triangles"] = static_cast<double>(g.LastStats().triangles);
     g.SetInstancing(true);
 }

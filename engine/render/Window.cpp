@@ -56,7 +56,11 @@ bool Window::CreateContext(const WindowConfig& config) {
     };
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
                                 {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"}};
+    // CW_GL_PROFILE=core skips GLES, so the desktop path can be exercised where both exist.
+    const char* profile = std::getenv("CW_GL_PROFILE");
+    bool coreOnly = profile && std::string(profile) == "core";
     for (const Attempt& a : attempts) {
+        if (coreOnly && a.profile == SDL_GL_CONTEXT_PROFILE_ES) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

@@ -2,9 +2,9 @@
 // with vsync. Offscreen: no visible window (SDL's offscreen driver when there is no display,
 // else a hidden window); the output is an image read back with ReadScreen(). Null: no GL at
 // all; everything runs except drawing. A context is OpenGL ES 3.0 where the driver offers
-// it, desktop GL 3.3 core otherwise. Attach() hooks the window into the loop: SDL events
-// are polled in the input phase and raised through `events`; the frame is drawn and
-// presented in the render phase.
+// it, desktop GL 3.3 core otherwise (CW_GL_PROFILE=core forces the latter). Attach() hooks the
+// window into the loop: SDL events are polled in the input phase and raised through `events`; the
+// frame is drawn and presented in the render phase.
 #pragma once
 
 #include <SDL.h>
