@@ -2,6 +2,7 @@
 
 #include "app/cragwatch/HeartbeatScene.h"
 #include "app/cragwatch/SandboxScene.h"
+#include "app/cragwatch/UiGalleryScene.h"
 
 namespace Cragwatch::App {
 
@@ -9,6 +10,7 @@ namespace Cragwatch::App {
 void RegisterScenes(Engine::SceneManager& scenes, const Options& options) {
     RegisterHeartbeatScene(scenes, options);
     RegisterSandboxScene(scenes, options);
+    RegisterUiGalleryScene(scenes, options);
 }
 
 std::string DefaultScene() { return "heartbeat"; }

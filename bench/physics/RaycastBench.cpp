@@ -20,28 +20,28 @@ constexpr int kBoxes = 200;
 constexpr int kRays = 10000;
 constexpr float kRayLength = 60.f;
 
-struct BoxSpec {
+struct BoxDef {
     Vector3 center, size;
     int layer;
 };
-struct RaySpec {
+struct RayDef {
     Vector3 origin, dir;
 };
 
-std::vector<BoxSpec> Boxes() {
+std::vector<BoxDef> Boxes() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-50.f, 50.f), size(0.5f, 4.f);
-    std::vector<BoxSpec> out;
+    std::vector<BoxDef> out;
     for (int i = 0; i < kBoxes; ++i)
         out.push_back(
             {{pos(rng), size(rng) * 0.5f, pos(rng)}, {size(rng), size(rng), size(rng)}, i % 3});
     return out;
 }
 
-std::vector<RaySpec> Rays() {
+std::vector<RayDef> Rays() {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> pos(-50.f, 50.f), ang(0.f, 6.2831853f);
-    std::vector<RaySpec> out;
+    std::vector<RayDef> out;
     for (int i = 0; i < kRays; ++i) {
         float a = ang(rng);
         out.push_back({{pos(rng), 1.f, pos(rng)}, {std::cos(a), 0.f, std::sin(a)}});
@@ -58,7 +58,7 @@ struct DirectWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    explicit DirectWorld(const std::vector<BoxSpec>& boxes) {
+    explicit DirectWorld(const std::vector<BoxDef>& boxes) {
         for (auto& b : boxes) {
             shapes.push_back(std::make_unique<btBoxShape>(
                 btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)));
@@ -71,7 +71,7 @@ struct DirectWorld {
         world.updateAabbs();
         world.computeOverlappingPairs();
     }
-    int Cast(const std::vector<RaySpec>& rays, int mask) {
+    int Cast(const std::vector<RayDef>& rays, int mask) {
         int hits = 0;
         for (auto& r : rays) {
             btVector3 from(r.origin.x, r.origin.y, r.origin.z);
@@ -88,7 +88,7 @@ struct DirectWorld {
 
 struct OurWorld {
     Application app;
-    explicit OurWorld(const std::vector<BoxSpec>& boxes) {
+    explicit OurWorld(const std::vector<BoxDef>& boxes) {
         for (int l = 1; l < 3; ++l) Layers::RegisterAt(l + 5, "Bench" + std::to_string(l));
         for (auto& b : boxes) {
             auto& o = app.Scenes().ActiveScene().CreateObject("Box");
@@ -98,7 +98,7 @@ struct OurWorld {
         }
         PhysicsWorld::Instance().SyncTransforms();
     }
-    int Cast(const std::vector<RaySpec>& rays, LayerMask mask) {
+    int Cast(const std::vector<RayDef>& rays, LayerMask mask) {
         int hits = 0;
         PhysicsWorld& w = PhysicsWorld::Instance();
         RaycastHit hit;

@@ -28,7 +28,8 @@ struct Author {
         for (auto& [t, p] : keys) c.AddPosition(bone, t * c.length, bind + p);
     }
     // The same keys mirrored for the other side half a cycle later (gaits).
-    void RotPair(const char* left, const char* right, std::initializer_list<std::pair<float, float>> xKeys) {
+    void RotPair(const char* left, const char* right,
+                 std::initializer_list<std::pair<float, float>> xKeys) {
         for (auto& [t, x] : xKeys) {
             c.AddRotation(left, t * c.length, Engine::Euler(x, 0.f, 0.f));
             float tr = t + 0.5f;
@@ -74,18 +75,22 @@ AnimationClip Gait(const char* name, float length, float legSwing, float knee, f
                    float lean, float bob, float footA, float footB) {
     AnimationClip c = Make(name, length, true);
     Author a{c};
-    a.RotPair(B::UpperLegL, B::UpperLegR,
-              {{0.f, -legSwing}, {0.5f, legSwing}, {1.f, -legSwing}});
+    a.RotPair(B::UpperLegL, B::UpperLegR, {{0.f, -legSwing}, {0.5f, legSwing}, {1.f, -legSwing}});
     a.RotPair(B::LowerLegL, B::LowerLegR,
-              {{0.f, knee * 0.2f}, {0.25f, knee}, {0.5f, knee * 0.3f}, {0.75f, knee * 0.1f},
+              {{0.f, knee * 0.2f},
+               {0.25f, knee},
+               {0.5f, knee * 0.3f},
+               {0.75f, knee * 0.1f},
                {1.f, knee * 0.2f}});
-    a.RotPair(B::UpperArmR, B::UpperArmL,
-              {{0.f, -armSwing}, {0.5f, armSwing}, {1.f, -armSwing}});
+    a.RotPair(B::UpperArmR, B::UpperArmL, {{0.f, -armSwing}, {0.5f, armSwing}, {1.f, -armSwing}});
     a.Rot(B::LowerArmL, {{0.f, {-armSwing, 0, 0}}, {1.f, {-armSwing, 0, 0}}});
     a.Rot(B::LowerArmR, {{0.f, {-armSwing, 0, 0}}, {1.f, {-armSwing, 0, 0}}});
     a.Rot(B::Spine, {{0.f, {lean, 5, 0}}, {0.5f, {lean, -5, 0}}, {1.f, {lean, 5, 0}}});
-    a.Offset(B::Hips, {{0.f, {0, 0, 0}}, {0.25f, {0, -bob, 0}}, {0.5f, {0, 0, 0}},
-                       {0.75f, {0, -bob, 0}}, {1.f, {0, 0, 0}}});
+    a.Offset(B::Hips, {{0.f, {0, 0, 0}},
+                       {0.25f, {0, -bob, 0}},
+                       {0.5f, {0, 0, 0}},
+                       {0.75f, {0, -bob, 0}},
+                       {1.f, {0, 0, 0}}});
     c.AddEvent(footA, "OnFoot");
     c.AddEvent(footB, "OnFoot");
     return c;
@@ -108,7 +113,8 @@ AnimationClip Hide(const char* name) {
     Author a{c};
     Crouch(a, 0.f, 1.f);
     Crouch(a, 1.f, 1.f);
-    a.Rot(B::Head, {{0.f, {10, 0, 0}}, {0.25f, {0, 25, 0}}, {0.75f, {0, -25, 0}}, {1.f, {10, 0, 0}}});
+    a.Rot(B::Head,
+          {{0.f, {10, 0, 0}}, {0.25f, {0, 25, 0}}, {0.75f, {0, -25, 0}}, {1.f, {10, 0, 0}}});
     a.Rot(B::Chest, {{0.f, {0, 0, 0}}, {0.5f, {5, 0, 0}}, {1.f, {0, 0, 0}}});
     return c;
 }
@@ -209,20 +215,40 @@ AnimationClip Victory() {
 AnimationClip Attack() {
     AnimationClip c = Make(States::Attack, 2.5f, false);
     Author a{c};
-    a.Rot(B::Spine, {{0.f, {0, 0, 0}}, {0.08f, {30, 0, 0}}, {0.3f, {20, 0, 0}},
-                     {0.8f, {10, 0, 0}}, {0.88f, {-20, 0, 0}}, {1.f, {0, 0, 0}}});
-    a.Offset(B::Hips, {{0.f, {0, 0, 0}}, {0.08f, {0, -0.1f, 0.1f}}, {0.3f, {0, -0.05f, 0}},
-                       {1.f, {0, 0, 0}}});
-    a.Rot(B::UpperArmL, {{0.f, {0, 0, 0}}, {0.1f, {-90, 0, -30}}, {0.3f, {-90, 0, 10}},
-                         {0.85f, {-120, 0, 10}}, {0.9f, {-60, 0, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::Spine, {{0.f, {0, 0, 0}},
+                     {0.08f, {30, 0, 0}},
+                     {0.3f, {20, 0, 0}},
+                     {0.8f, {10, 0, 0}},
+                     {0.88f, {-20, 0, 0}},
+                     {1.f, {0, 0, 0}}});
+    a.Offset(
+        B::Hips,
+        {{0.f, {0, 0, 0}}, {0.08f, {0, -0.1f, 0.1f}}, {0.3f, {0, -0.05f, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::UpperArmL, {{0.f, {0, 0, 0}},
+                         {0.1f, {-90, 0, -30}},
+                         {0.3f, {-90, 0, 10}},
+                         {0.85f, {-120, 0, 10}},
+                         {0.9f, {-60, 0, 0}},
+                         {1.f, {0, 0, 0}}});
     // The right arm beats three times, then swings the throw.
-    a.Rot(B::UpperArmR, {{0.f, {0, 0, 0}},      {0.1f, {-90, 0, 30}},  {0.3f, {-90, 0, -10}},
-                         {0.4f, {-160, 0, 0}},  {0.45f, {-60, 0, 0}},  {0.55f, {-160, 0, 0}},
-                         {0.6f, {-60, 0, 0}},   {0.7f, {-160, 0, 0}},  {0.75f, {-60, 0, 0}},
-                         {0.85f, {-170, 0, 0}}, {0.9f, {-60, 0, 0}},   {1.f, {0, 0, 0}}});
-    a.Rot(B::LowerArmR, {{0.f, {0, 0, 0}}, {0.4f, {-30, 0, 0}}, {0.75f, {-30, 0, 0}}, {1.f, {0, 0, 0}}});
-    a.Rot(B::UpperLegL, {{0.f, {0, 0, 0}}, {0.08f, {-40, 0, 0}}, {0.3f, {-10, 0, 0}}, {1.f, {0, 0, 0}}});
-    a.Rot(B::UpperLegR, {{0.f, {0, 0, 0}}, {0.08f, {20, 0, 0}}, {0.3f, {5, 0, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::UpperArmR, {{0.f, {0, 0, 0}},
+                         {0.1f, {-90, 0, 30}},
+                         {0.3f, {-90, 0, -10}},
+                         {0.4f, {-160, 0, 0}},
+                         {0.45f, {-60, 0, 0}},
+                         {0.55f, {-160, 0, 0}},
+                         {0.6f, {-60, 0, 0}},
+                         {0.7f, {-160, 0, 0}},
+                         {0.75f, {-60, 0, 0}},
+                         {0.85f, {-170, 0, 0}},
+                         {0.9f, {-60, 0, 0}},
+                         {1.f, {0, 0, 0}}});
+    a.Rot(B::LowerArmR,
+          {{0.f, {0, 0, 0}}, {0.4f, {-30, 0, 0}}, {0.75f, {-30, 0, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::UpperLegL,
+          {{0.f, {0, 0, 0}}, {0.08f, {-40, 0, 0}}, {0.3f, {-10, 0, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::UpperLegR,
+          {{0.f, {0, 0, 0}}, {0.08f, {20, 0, 0}}, {0.3f, {5, 0, 0}}, {1.f, {0, 0, 0}}});
     c.AddEvent(0.04f, "OnDash");
     c.AddEvent(0.3f, "OnGrab");
     c.AddEvent(0.45f, "OnHit", 0);
@@ -246,9 +272,12 @@ AnimationClip Grab() {
 AnimationClip Throw() {
     AnimationClip c = Make(States::Throw, 0.8f, false);
     Author a{c};
-    a.Rot(B::Spine, {{0.f, {10, 0, 0}}, {0.4f, {-25, 20, 0}}, {0.6f, {30, -15, 0}}, {1.f, {0, 0, 0}}});
-    a.Rot(B::UpperArmR, {{0.f, {-90, 0, 0}}, {0.4f, {-170, 0, 10}}, {0.6f, {-50, 0, 0}}, {1.f, {0, 0, 0}}});
-    a.Rot(B::UpperArmL, {{0.f, {-90, 0, 0}}, {0.4f, {-160, 0, -10}}, {0.6f, {-60, 0, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::Spine,
+          {{0.f, {10, 0, 0}}, {0.4f, {-25, 20, 0}}, {0.6f, {30, -15, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::UpperArmR,
+          {{0.f, {-90, 0, 0}}, {0.4f, {-170, 0, 10}}, {0.6f, {-50, 0, 0}}, {1.f, {0, 0, 0}}});
+    a.Rot(B::UpperArmL,
+          {{0.f, {-90, 0, 0}}, {0.4f, {-160, 0, -10}}, {0.6f, {-60, 0, 0}}, {1.f, {0, 0, 0}}});
     c.AddEvent(0.55f, "OnThrow");
     c.AddEvent(0.98f, "OnIntoIdleState");
     return c;
@@ -292,10 +321,10 @@ const AnimationClip* FindHumanoidClip(std::string_view name) {
 Engine::AnimatorController MakeHumanoidController() {
     Engine::AnimatorController c;
     c.AddLayer("Base");
-    for (const char* s : {States::Idle, States::Walk, States::Run, States::OpenBox,
-                          States::CloseBox, States::IdleBox, States::RunBox, States::Hide,
-                          States::Catch, States::Drag, States::Death, States::Victory,
-                          States::Attack, States::Grab, States::Throw})
+    for (const char* s :
+         {States::Idle, States::Walk, States::Run, States::OpenBox, States::CloseBox,
+          States::IdleBox, States::RunBox, States::Hide, States::Catch, States::Drag, States::Death,
+          States::Victory, States::Attack, States::Grab, States::Throw})
         c.AddState(0, s, FindHumanoidClip(s));
     c.AddLayer("Box");
     c.AddState(1, States::CloseBox, FindHumanoidClip(States::CloseBox));

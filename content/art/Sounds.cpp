@@ -66,7 +66,9 @@ AudioClipPtr Done(std::string name, std::vector<float> b, float peak = 0.8f) {
     return AudioClip::Make(std::move(name), Rate, 1, std::move(b));
 }
 
-int Wrap(int v, int n) { return ((v % n) + n) % n; }
+int Wrap(int v, int n) {
+    return ((v % n) + n) % n;
+}
 
 }  // namespace
 
@@ -95,9 +97,9 @@ AudioClipPtr Footstep(Ground ground, int variant) {
             break;
     }
     static const char* kNames[] = {"grass", "metal", "dirt", "cement"};
-    return Done(std::string("footstep_") + kNames[static_cast<int>(ground)] + "_" +
-                    std::to_string(v),
-                std::move(b), 0.5f);
+    return Done(
+        std::string("footstep_") + kNames[static_cast<int>(ground)] + "_" + std::to_string(v),
+        std::move(b), 0.5f);
 }
 
 std::vector<AudioClipPtr> FootstepSet(Ground ground) {

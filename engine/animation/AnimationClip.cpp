@@ -42,8 +42,10 @@ T SampleKeys(const std::vector<Key<T>>& keys, float time, Interpolation mode) {
     float span = b.time - a.time;
     float u = span > 0.f ? (time - a.time) / span : 0.f;
     switch (mode) {
-        case Interpolation::Step: return a.value;
-        case Interpolation::Linear: return a.value + (b.value - a.value) * u;
+        case Interpolation::Step:
+            return a.value;
+        case Interpolation::Linear:
+            return a.value + (b.value - a.value) * u;
         case Interpolation::Smooth: {
             const T& p0 = i > 0 ? keys[i - 1].value : a.value;
             const T& p3 = i + 2 < keys.size() ? keys[i + 2].value : b.value;
@@ -99,10 +101,9 @@ void AnimationClip::AddEvent(float normalizedTime, std::string functionName,
     e.functionName = std::move(functionName);
     e.hasInt = intParameter.has_value();
     e.intParameter = intParameter.value_or(0);
-    auto it = std::upper_bound(events_.begin(), events_.end(), e.normalizedTime,
-                               [](float t, const AnimationEvent& x) {
-                                   return t < x.normalizedTime;
-                               });
+    auto it =
+        std::upper_bound(events_.begin(), events_.end(), e.normalizedTime,
+                         [](float t, const AnimationEvent& x) { return t < x.normalizedTime; });
     events_.insert(it, std::move(e));
 }
 

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/animation/AnimationEvents.h"
+#include "engine/animation/ClipSampler.h"
 #include "engine/animation/TwoBoneIK.h"
 #include "engine/core/Application.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
@@ -54,8 +56,8 @@ void Animator::Setup(const AnimatorController& controller, const Skeleton& skele
             if (st.clip)
                 for (const auto& c : st.clip->curves) bones.push_back(skeleton.Find(c.bone));
             perState.push_back(std::move(bones));
-            properties_[static_cast<size_t>(li)].emplace_back(
-                st.clip ? st.clip->floatCurves.size() : 0u);
+            properties_[static_cast<size_t>(li)].emplace_back(st.clip ? st.clip->floatCurves.size()
+                                                                      : 0u);
         }
         if (!layer.states.empty()) {
             l.current = layer.defaultState;
@@ -84,10 +86,17 @@ void Animator::BindBones(SceneObject* root) {
         stack.pop_back();
         if (o != &r) {
             int b = skeleton_->Find(o->Name());
-            if (b >= 0 && !boneObjects_[static_cast<size_t>(b)]) boneObjects_[static_cast<size_t>(b)] = o;
+            if (b >= 0 && !boneObjects_[static_cast<size_t>(b)])
+                boneObjects_[static_cast<size_t>(b)] = o;
         }
         for (size_t i = o->ChildCount(); i-- > 0;) stack.push_back(o->Child(i));
     }
+}
+
+void Animator::Fields(FieldVisitor& f) {
+    f("speed", speed_);
+    f("applyRootMotion", applyRootMotion_);
+    f("unscaledTime", unscaledTime_);
 }
 
 void Animator::OnEnable() {
@@ -107,7 +116,9 @@ void Animator::OnDisable() {
     phaseToken_ = 0;
 }
 
-bool Animator::Alive() const { return !IsDestroyed() && IsActiveAndEnabled(); }
+bool Animator::Alive() const {
+    return !IsDestroyed() && IsActiveAndEnabled();
+}
 
 int Animator::ResolveLayer(std::string_view state, int layer, int& stateIndex) const {
     stateIndex = -1;
@@ -132,9 +143,9 @@ void Animator::CrossFade(std::string_view state, float seconds, int layer, float
     int s = -1;
     int li = ResolveLayer(state, layer, s);
     if (li < 0 || s < 0) {
-        Log::Warning("Animator: no state '" + std::string(state) + "' on layer " +
-                         std::to_string(layer),
-                     IsDestroyed() ? std::string_view{} : std::string_view(Owner().Name()));
+        Log::Warning(
+            "Animator: no state '" + std::string(state) + "' on layer " + std::to_string(layer),
+            IsDestroyed() ? std::string_view{} : std::string_view(Owner().Name()));
         return;
     }
     LayerState& l = layers_[static_cast<size_t>(li)];
@@ -282,7 +293,8 @@ bool Animator::FireEvents(int layer, int state, float& lastNorm, float time, boo
 void Animator::Accumulate(LayerState& l, int state, float time, float w) {
     if (w <= 0.f) return;
     const size_t li = static_cast<size_t>(&l - layers_.data());
-    const auto* clip = controller_->GetLayer(static_cast<int>(li)).states[static_cast<size_t>(state)].clip;
+    const auto* clip =
+        controller_->GetLayer(static_cast<int>(li)).states[static_cast<size_t>(state)].clip;
     if (!clip) return;
     const float t = clip->WrapTime(time);
     const std::vector<int>& bones = bindings_[li][static_cast<size_t>(state)];
@@ -355,8 +367,7 @@ void Animator::Evaluate() {
         LayerState& l = layers_[li];
         l.acc.Clear();
         if (l.current < 0) continue;
-        const float f =
-            l.fading ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.f, 1.f) : 1.f;
+        const float f = l.fading ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.f, 1.f) : 1.f;
         Accumulate(l, l.current, l.time, f);
         if (l.fading) {
             if (l.fromFrozen)
@@ -392,14 +403,6 @@ void Animator::Evaluate() {
     ApplyProperties();
 }
 
-Component* Animator::FindReceiver(const FloatCurve& curve) const {
-    SceneObject* o = curve.path.empty() ? &Owner() : Owner().Find(curve.path);
-    if (!o) return nullptr;
-    for (const auto& c : o->Components())
-        if (!c->IsDestroyed() && dynamic_cast<AnimatedPropertyReceiver*>(c.get())) return c.get();
-    return nullptr;
-}
-
 void Animator::ApplyProperties() {
     for (size_t li = 0; li < layers_.size(); ++li) {
         const LayerState& l = layers_[li];
@@ -410,10 +413,10 @@ void Animator::ApplyProperties() {
         auto& refs = properties_[li][static_cast<size_t>(l.current)];
         const float t = clip->WrapTime(l.time);
         for (size_t i = 0; i < clip->floatCurves.size() && i < refs.size(); ++i) {
-            if (!refs[i]) refs[i] = FindReceiver(clip->floatCurves[i]);
-            auto* r = dynamic_cast<AnimatedPropertyReceiver*>(refs[i].Get());
-            if (r) r->SetAnimatedFloat(clip->floatCurves[i].property,
-                                       clip->SampleFloat(clip->floatCurves[i], t));
+            const FloatCurve& fc = clip->floatCurves[i];
+            if (!refs[i]) refs[i] = fc.path.empty() ? &Owner() : Owner().Find(fc.path);
+            if (SceneObject* o = refs[i].Get())
+                ApplyFloatProperty(*o, fc.property, clip->SampleFloat(fc, t));
         }
     }
 }

@@ -7,8 +7,8 @@
 // behaviours, layers blend over the bones their clips animate, IK constraints apply, and
 // the pose is written to the bone objects bound under the owner.
 //
-// Float curves of a layer's current state (UI properties such as an anchored x) are set
-// on the AnimatedPropertyReceiver components they name, unblended.
+// Float curves of a layer's current state (a UI arrow's x, a scale) are set, unblended,
+// through ApplyFloatProperty on the objects they name.
 //
 // Play and CrossFade switch at once (the state names and weights below reflect the call
 // immediately); asking for the state that is already playing and not fading changes
@@ -70,6 +70,7 @@ public:
     const std::vector<Matrix4>& ModelMatrices();
 
     void AddConstraint(TwoBoneIKConstraint& c);
+    void Fields(FieldVisitor& f) override;
     void RemoveConstraint(TwoBoneIKConstraint& c);
 
 protected:
@@ -121,7 +122,6 @@ private:
     void Evaluate();
     void WriteBones();
     void ApplyProperties();
-    Component* FindReceiver(const FloatCurve& curve) const;
     bool Alive() const;
 
     const AnimatorController* controller_ = nullptr;
@@ -129,8 +129,8 @@ private:
     std::vector<LayerState> layers_;
     // Bone index of every curve, per layer and state, resolved once in Setup.
     std::vector<std::vector<std::vector<int>>> bindings_;
-    // Receiver of every float curve, per layer and state, found on first use.
-    std::vector<std::vector<std::vector<Ref<Component>>>> properties_;
+    // Target object of every float curve, per layer and state, found on first use.
+    std::vector<std::vector<std::vector<Ref<SceneObject>>>> properties_;
     std::vector<PendingEnter> pending_;
     std::vector<PendingEnter> delivering_;
     std::vector<Ref<SceneObject>> boneObjects_;

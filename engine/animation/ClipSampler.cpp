@@ -20,7 +20,43 @@ SceneObject* Resolve(SceneObject& root, std::string_view path) {
     return FindByName(root, path);
 }
 
+int AxisOf(std::string_view rest) {
+    if (rest == "x") return 0;
+    if (rest == "y") return 1;
+    if (rest == "z") return 2;
+    return -1;
+}
+
 }  // namespace
+
+bool ApplyFloatProperty(SceneObject& o, std::string_view property, float value) {
+    for (const auto& comp : o.Components()) {
+        if (comp->IsDestroyed()) continue;
+        if (auto* r = dynamic_cast<AnimatedPropertyReceiver*>(comp.get()))
+            if (r->SetAnimatedFloat(property, value)) return true;
+    }
+    const size_t dot = property.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const int axis = AxisOf(property.substr(dot + 1));
+    const std::string_view what = property.substr(0, dot);
+    if (axis < 0) return false;
+    if (what == "localPosition") {
+        Vector3 p = o.LocalPosition();
+        p[axis] = value;
+        o.SetLocalPosition(p);
+    } else if (what == "localScale") {
+        Vector3 s = o.LocalScale();
+        s[axis] = value;
+        o.SetLocalScale(s);
+    } else if (what == "localEulerAngles") {
+        Vector3 e = o.LocalEulerAngles();
+        e[axis] = value;
+        o.SetLocalEulerAngles(e);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void SampleClip(const AnimationClip& clip, float time, SceneObject& root) {
     const float t = clip.WrapTime(time);
@@ -36,10 +72,7 @@ void SampleClip(const AnimationClip& clip, float time, SceneObject& root) {
     for (const auto& fc : clip.floatCurves) {
         SceneObject* o = Resolve(root, fc.path);
         if (!o) continue;
-        const float v = clip.SampleFloat(fc, t);
-        for (const auto& comp : o->Components())
-            if (auto* r = dynamic_cast<AnimatedPropertyReceiver*>(comp.get()))
-                if (r->SetAnimatedFloat(fc.property, v)) break;
+        ApplyFloatProperty(*o, fc.property, clip.SampleFloat(fc, t));
     }
 }
 
@@ -53,6 +86,8 @@ void SampleAnim::SampleRate(float rate) {
     if (clip) SampleClip(*clip, clip->length * rate, Owner());
 }
 
-void SampleAnim::Start() { Sample(0); }
+void SampleAnim::Start() {
+    Sample(0);
+}
 
 }  // namespace Engine

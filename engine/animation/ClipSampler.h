@@ -4,6 +4,8 @@
 // blood splat) and by the animation baker.
 #pragma once
 
+#include <string_view>
+
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/Component.h"
 
@@ -13,6 +15,10 @@ class SceneObject;
 
 // Poses `root`'s descendants at `time` seconds (wrapped or clamped like the clip).
 void SampleClip(const AnimationClip& clip, float time, SceneObject& root);
+// Sets an animated float on `o`: an AnimatedPropertyReceiver component that takes the
+// property, else the transform's own "localPosition.x|y|z", "localScale.x|y|z" and
+// "localEulerAngles.x|y|z". False when nothing took it.
+bool ApplyFloatProperty(SceneObject& o, std::string_view property, float value);
 
 // The pose-from-clip component: `Sample(frame)` at frame / frameRate, `SampleRate(rate)`
 // at rate x length; it poses frame 0 when first enabled and does nothing without a clip.

@@ -1,5 +1,7 @@
 #include "engine/animation/Skinning.h"
 
+#include "engine/core/SceneObject.h"
+
 namespace Engine {
 
 void ComputeSkinMatrices(const Skeleton& skeleton, const Pose& pose, std::vector<Matrix4>& model,
@@ -32,6 +34,27 @@ void SkinVertices(const SkinnedMesh& mesh, const std::vector<Matrix4>& skin,
         positions[v] = Vector3(m * Vector4(mesh.vertices[v], 1.f));
         if (normals && v < mesh.normals.size())
             (*normals)[v] = Normalized(Vector3(m * Vector4(mesh.normals[v], 0.f)));
+    }
+}
+
+namespace {
+const SceneObject* FindBone(const SceneObject& o, std::string_view name) {
+    for (const auto& ch : o.Children()) {
+        if (ch->Name() == name) return ch.get();
+        if (const SceneObject* f = FindBone(*ch, name)) return f;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void ComputeSkinMatricesFromObjects(const Skeleton& skeleton, const SceneObject& root,
+                                    std::vector<Matrix4>& skin) {
+    const Matrix4 toModel = root.WorldToLocal();
+    const auto& inv = skeleton.InverseBind();
+    skin.resize(skeleton.Count());
+    for (size_t i = 0; i < skeleton.Count(); ++i) {
+        const SceneObject* b = FindBone(root, skeleton[i].name);
+        skin[i] = b ? toModel * b->LocalToWorld() * inv[i] : Matrix4(1.f);
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace Engine {
 
+class SceneObject;
+
 struct SkinWeight {
     std::array<int, 4> bone{0, 0, 0, 0};
     std::array<float, 4> weight{1.f, 0.f, 0.f, 0.f};
@@ -31,6 +33,11 @@ void ComputeSkinMatrices(const Skeleton& skeleton, const Pose& pose, std::vector
 // Weighted sum of the skin matrices per vertex; bone indices out of range count as bone 0.
 void SkinVertices(const SkinnedMesh& mesh, const std::vector<Matrix4>& skin,
                   std::vector<Vector3>& positions, std::vector<Vector3>* normals = nullptr);
+// Skin matrices from bone objects posed in the scene (SampleClip, an animator's bound
+// bones): bones are found by name below `root`, model space is `root`'s space; a bone
+// without an object keeps its bind pose.
+void ComputeSkinMatricesFromObjects(const Skeleton& skeleton, const SceneObject& root,
+                                    std::vector<Matrix4>& skin);
 // Scratch buffers for baking many frames without reallocating.
 struct BakeScratch {
     Pose pose;

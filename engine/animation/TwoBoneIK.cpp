@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 
@@ -24,7 +25,9 @@ Global GlobalOf(const Skeleton& s, const Pose& pose, int bone) {
             p.scale * l.scale};
 }
 
-float SafeAcos(float x) { return std::acos(std::clamp(x, -1.f, 1.f)); }
+float SafeAcos(float x) {
+    return std::acos(std::clamp(x, -1.f, 1.f));
+}
 
 Vector3 AnyPerpendicular(const Vector3& v) {
     Vector3 a = std::fabs(v.x) < 0.9f ? Vector3(1.f, 0.f, 0.f) : Vector3(0.f, 1.f, 0.f);
@@ -49,7 +52,8 @@ void SolveTwoBoneIK(const Skeleton& sk, Pose& pose, int a, int b, int c, const V
     const float lcb = Magnitude(pc - pb);
     if (lab < 1e-6f || lcb < 1e-6f) return;
     constexpr float eps = 1e-4f;
-    const float lat = std::clamp(Magnitude(target - pa), std::fabs(lab - lcb) + eps, lab + lcb - eps);
+    const float lat =
+        std::clamp(Magnitude(target - pa), std::fabs(lab - lcb) + eps, lab + lcb - eps);
 
     const Vector3 ac = Normalized(pc - pa);
     const Vector3 at = Normalized(target - pa);
@@ -82,6 +86,15 @@ void SolveTwoBoneIK(const Skeleton& sk, Pose& pose, int a, int b, int c, const V
     lb.rotation = weight >= 1.f ? solvedB : Engine::Lerp(lb.rotation, solvedB, weight);
 }
 
+void TwoBoneIKConstraint::Fields(FieldVisitor& f) {
+    f("rootBone", rootBone);
+    f("midBone", midBone);
+    f("tipBone", tipBone);
+    f("target", target);
+    f("hint", hint);
+    f("weight", weight_);
+}
+
 void TwoBoneIKConstraint::OnEnable() {
     if (auto* anim = Owner().GetComponent<Animator>()) anim->AddConstraint(*this);
 }
@@ -106,8 +119,8 @@ void TwoBoneIKConstraint::Apply(Animator& animator, Pose& pose) {
                        (*sk)[static_cast<size_t>(mid_)].parent == root_;
     if (!chain) {
         if (!reported_)
-            Log::Error("TwoBoneIKConstraint: '" + rootBone + "' > '" + midBone + "' > '" +
-                           tipBone + "' is not a chain of the skeleton",
+            Log::Error("TwoBoneIKConstraint: '" + rootBone + "' > '" + midBone + "' > '" + tipBone +
+                           "' is not a chain of the skeleton",
                        Owner().Name());
         reported_ = true;
         return;

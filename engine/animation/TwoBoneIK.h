@@ -34,6 +34,8 @@ public:
     // Called by the animator with its blended pose.
     void Apply(Animator& animator, Pose& pose);
 
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

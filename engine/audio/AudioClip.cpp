@@ -39,7 +39,8 @@ AudioClipPtr AudioClip::LoadWav(const std::string& path) {
         SDL_FreeWAV(buf);
         return nullptr;
     }
-    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::vector<Uint8> work(static_cast<size_t>(len) *
+                            static_cast<size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(work.data(), buf, len);
     SDL_FreeWAV(buf);
     cvt.buf = work.data();
@@ -51,9 +52,8 @@ AudioClipPtr AudioClip::LoadWav(const std::string& path) {
     const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
     std::vector<float> samples(bytes / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    std::string name = path.substr(path.find_last_of("/\\") == std::string::npos
-                                       ? 0
-                                       : path.find_last_of("/\\") + 1);
+    std::string name = path.substr(
+        path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
     return Make(std::move(name), spec.freq, channels, std::move(samples));
 }
 

@@ -16,7 +16,9 @@ public:
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
     size_t FrameCount() const { return samples_.size() / static_cast<size_t>(channels_); }
-    float Length() const { return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate_); }
+    float Length() const {
+        return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate_);
+    }
     const std::vector<float>& Samples() const { return samples_; }
 
     // Loads a WAV file through SDL (any format SDL reads, converted to float at the file's

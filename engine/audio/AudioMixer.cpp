@@ -6,7 +6,8 @@
 namespace Engine {
 
 AudioMixer::AudioMixer(int sampleRate, int voices)
-    : sampleRate_(sampleRate > 0 ? sampleRate : 44100), voices_(static_cast<size_t>(std::max(voices, 1))) {}
+    : sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      voices_(static_cast<size_t>(std::max(voices, 1))) {}
 
 uint32_t AudioMixer::Play(AudioClipPtr clip, float volume, float pitch, bool loop, uint32_t owner,
                           AudioGroup group) {

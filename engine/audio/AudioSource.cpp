@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Fields.h"
 
 namespace Engine {
 
@@ -23,6 +24,13 @@ void AudioSource::Stop() {
 
 bool AudioSource::IsPlaying() const {
     return voice_ != 0 && AudioSystem::Instance().IsPlaying(voice_);
+}
+
+void AudioSource::Fields(FieldVisitor& f) {
+    f("volume", volume);
+    f("pitch", pitch);
+    f("loop", loop);
+    f("mute", mute);
 }
 
 void AudioSource::OnDisable() {

@@ -23,6 +23,8 @@ public:
     void Stop();
     bool IsPlaying() const;
 
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void OnDisable() override;
 

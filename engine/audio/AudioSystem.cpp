@@ -24,7 +24,9 @@ AudioSystem& AudioSystem::Instance() {
     return s;
 }
 
-AudioSystem::~AudioSystem() { Close(); }
+AudioSystem::~AudioSystem() {
+    Close();
+}
 
 void AudioSystem::Callback(void* self, unsigned char* stream, int len) {
     auto* s = static_cast<AudioSystem*>(self);
@@ -64,6 +66,15 @@ bool AudioSystem::Open(const std::string& driver) {
     return true;
 }
 
+void AudioSystem::OpenNull() {
+    if (open_) Close();
+    open_ = true;
+    nullClock_ = Time::RealtimeAsDouble();
+    scratch_.assign(2 * 1024, 0.f);
+    if (!reported_) Log::Info("audio: headless run; sounds mix into a null device");
+    reported_ = true;
+}
+
 void AudioSystem::Close() {
     if (!open_) return;
     if (device_) {
@@ -95,8 +106,8 @@ void AudioSystem::Pump() {
     }
 }
 
-uint32_t AudioSystem::Play(AudioClipPtr clip, float volume, float pitch, bool loop,
-                           uint32_t owner, AudioGroup group) {
+uint32_t AudioSystem::Play(AudioClipPtr clip, float volume, float pitch, bool loop, uint32_t owner,
+                           AudioGroup group) {
     if (!open_) Open();
     Pump();
     Lock lock(*this);

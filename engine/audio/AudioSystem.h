@@ -19,6 +19,8 @@ public:
     // Opens the output (also done by the first Play). `driver` empty: SDL's choice (the
     // SDL_AUDIODRIVER variable); else that driver. Returns true with a real device.
     bool Open(const std::string& driver = {});
+    // Headless runs: no device at all, sounds mix into the null device.
+    void OpenNull();
     void Close();
     bool IsOpen() const { return open_; }
     bool IsNullDevice() const { return open_ && device_ == 0; }

@@ -213,6 +213,12 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
     } catch (const json::parse_error& e) {
         errors.push_back({file, "", ParseProblem(e, text)});
         return;
+    } catch (const json::exception& e) {
+        // Numbers too large for a double are reported without a position.
+        std::string what = e.what();
+        size_t cut = what.find("] ");
+        errors.push_back({file, "", "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2))});
+        return;
     }
     if (!d->root.is_object()) {
         errors.push_back({file, "", "expected an object, found " + Describe(d->root)});
@@ -293,7 +299,8 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
     auto isVec3 = [](const json& v) {
         return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
     };
-    for (auto& [key, value] : j.items()) {
+    for (auto item = j.begin(); item != j.end(); ++item) {
+        const std::string& key = item.key();
         static const char* const known[] = {"name", "active", "position", "rotation", "scale", "components", "children"};
         bool isKnown = std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) != std::end(known);
         if (templateRoot && (key == "type" || key == "id")) isKnown = true;

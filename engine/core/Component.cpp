@@ -28,6 +28,7 @@ std::string Component::TypeName() const { return Demangle(typeid(*this)); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    detail::BumpHierarchyRevision();
     Refresh();
 }
 

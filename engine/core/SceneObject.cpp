@@ -74,9 +74,17 @@ SceneObject* SceneObject::Find(std::string_view path) const {
     return const_cast<SceneObject*>(cur);
 }
 
+namespace {
+uint64_t g_hierarchyRevision = 1;
+}
+
+uint64_t HierarchyRevision() { return g_hierarchyRevision; }
+void detail::BumpHierarchyRevision() { ++g_hierarchyRevision; }
+
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    detail::BumpHierarchyRevision();
     RefreshActive();
 }
 
@@ -84,11 +92,13 @@ void SceneObject::RefreshActive() {
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
     bool now = activeSelf_ && parentActive && !IsDestroyed();
     if (now == activeInHierarchy_ && !constructing_) return;
+    if (now != activeInHierarchy_) detail::BumpHierarchyRevision();
     activeInHierarchy_ = now;
     Lifecycle::RefreshTree(*this);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {
+    detail::BumpHierarchyRevision();
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
@@ -109,6 +119,7 @@ void SceneObject::SetParentRaw(SceneObject* parent, Scene* rootScene) {
     if (parent_) take(parent_->children_);
     else if (scene_) take(scene_->roots_);
     if (!self) throw std::logic_error("SetParent on an object that has no owner");
+    detail::BumpHierarchyRevision();
     parent_ = parent;
     scene_ = nullptr;
     if (parent) {
@@ -124,9 +135,14 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (parent && parent->IsChildOf(*this)) {
         throw std::logic_error("cannot parent " + name_ + " under its own descendant");
     }
-    Vector3 wp = Position();
-    Quaternion wr = Rotation();
-    Vector3 ws = LossyScale();
+    // The world pose is only needed when it is kept.
+    Vector3 wp{0.f}, ws{1.f};
+    Quaternion wr{1.f, 0.f, 0.f, 0.f};
+    if (worldPositionStays) {
+        wp = Position();
+        wr = Rotation();
+        ws = LossyScale();
+    }
     Scene* target = nullptr;
     if (!parent) {
         auto* app = &SceneManager::Instance();
@@ -333,6 +349,7 @@ void Lifecycle::DestroyTree(SceneObject& o) {
 
 void Destroy(SceneObject& object) {
     if (object.IsDestroyed()) return;
+    detail::BumpHierarchyRevision();
     Lifecycle::DestroyTree(object);
     // Detach from the owner and set the memory aside until the end of the frame.
     std::unique_ptr<SceneObject> self;
@@ -352,6 +369,7 @@ void Destroy(SceneObject& object) {
 
 void Destroy(Component& component) {
     if (component.IsDestroyed()) return;
+    detail::BumpHierarchyRevision();
     component.RunDestroy();
     SceneObject& owner = component.Owner();
     auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(owner.Components());

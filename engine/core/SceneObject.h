@@ -172,6 +172,14 @@ private:
     mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
+// Bumped whenever any object tree changes shape: objects created, re-parented, activated or
+// deactivated, destroyed; components added, enabled, disabled or destroyed. Caches of tree
+// walks (the UI's canvases) compare it instead of walking the tree every frame.
+uint64_t HierarchyRevision();
+namespace detail {
+void BumpHierarchyRevision();
+}
+
 // Destruction: disable and destroy hooks run at once and every Ref reads empty from then
 // on; the memory is freed at the end of the frame, so raw pointers on the stack stay valid.
 void Destroy(SceneObject& object);

@@ -34,7 +34,12 @@ void Input::Reset() {
     pointerDown_ = false;
 }
 
+void Input::EnsureFrame() {
+    if (begunFrame_ != Time::FrameCount()) BeginFrame();
+}
+
 void Input::BeginFrame() {
+    begunFrame_ = Time::FrameCount();
     float dt = Time::UnscaledDeltaTime();
     std::erase_if(fingers_, [](const Finger& f) { return f.up; });
     for (Finger& f : fingers_) {

@@ -45,6 +45,8 @@ public:
 
     // Frame boundary: drops fingers released last frame, clears per-frame flags.
     void BeginFrame();
+    // BeginFrame() unless it already ran in this frame (several callers may reach it first).
+    void EnsureFrame();
     void HandleEvent(const SDL_Event& e);
 
     // Screen size in pixels (touch coordinates are normalised; mouse ones are window
@@ -111,7 +113,7 @@ private:
     int width_ = 1280, height_ = 720;
     float pixelsPerPoint_ = 1.f;
     bool multiTouch_ = true;
-    uint64_t lastTicks_ = 0;
+    int64_t begunFrame_ = -1;
     std::function<bool(Vector2)> overUI_;
     std::function<Vector3(Vector2, float)> project_;
 };

@@ -10,6 +10,9 @@ namespace Engine {
 
 namespace {
 constexpr int kMaxPathPolys = 512;
+// Eight boxes touch at most 32 tiles: well inside the tile cache's update queue.
+constexpr int kMaxQueuedRequests = 8;
+constexpr int kFlushTiles = 256;
 
 bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -147,15 +150,17 @@ NavObstacleId NavMesh::AddBoxObstacle(const Vector3& center, const Vector3& half
         return 0;
     }
     NavMeshData& d = *data_;
+    if (d.queuedRequests >= kMaxQueuedRequests) Update(kFlushTiles);
     const float r = d.settings.agentRadius;
     Vector3 half = glm::abs(halfExtents) + Vector3(r, 0.f, r);
     dtObstacleRef ref = 0;
     dtStatus st = d.cache->addBoxObstacle(&center.x, &half.x, yawDegrees * Deg2Rad, &ref);
     if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
         // Too many requests queued since the last update: apply them and try again.
-        Update(0);
+        Update(kFlushTiles);
         st = d.cache->addBoxObstacle(&center.x, &half.x, yawDegrees * Deg2Rad, &ref);
     }
+    if (dtStatusSucceed(st)) ++d.queuedRequests;
     if (dtStatusFailed(st)) {
         Log::Warning("No room for another navigation obstacle (at most " +
                      std::to_string(d.settings.maxObstacles) + ")");
@@ -166,10 +171,12 @@ NavObstacleId NavMesh::AddBoxObstacle(const Vector3& center, const Vector3& half
 
 void NavMesh::RemoveObstacle(NavObstacleId id) {
     if (!IsBuilt() || id == 0) return;
+    if (data_->queuedRequests >= kMaxQueuedRequests) Update(kFlushTiles);
     if (dtStatusDetail(data_->cache->removeObstacle(id), DT_BUFFER_TOO_SMALL)) {
-        Update(0);
+        Update(kFlushTiles);
         data_->cache->removeObstacle(id);
     }
+    ++data_->queuedRequests;
 }
 
 bool NavMesh::Update(int maxTiles) {
@@ -178,6 +185,7 @@ bool NavMesh::Update(int maxTiles) {
     // Each call takes the queued requests and rebuilds one touched tile.
     for (int i = 0; i <= maxTiles; ++i) {
         data_->cache->update(0.f, data_->mesh, &upToDate);
+        data_->queuedRequests = 0;
         if (upToDate) break;
     }
     return upToDate;

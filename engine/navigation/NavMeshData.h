@@ -39,6 +39,9 @@ struct NavMeshData {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     int polygons = 0;
+    // Obstacle requests since the last update. The tile cache queues at most 64 touched
+    // tiles per update and silently drops the rest, so requests are flushed in small batches.
+    int queuedRequests = 0;
 
     NavMeshData() = default;
     ~NavMeshData() { Free(); }

@@ -15,7 +15,8 @@ void RefreshSiblings(SceneObject& o, Collider* except) {
 }  // namespace
 
 Collider::~Collider() {
-    if (world_) world_->Remove(*this);
+    // Normally gone since OnDisable; never raise callbacks from a half-destroyed object.
+    if (world_) world_->Forget(*this);
 }
 
 void Collider::OnEnable() {

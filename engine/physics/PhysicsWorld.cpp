@@ -131,6 +131,23 @@ void PhysicsWorld::Remove(Collider& c) {
     impl_->ExitPairsOf(c);
 }
 
+void PhysicsWorld::Forget(Collider& c) {
+    if (!c.body_) return;
+    auto& v = impl_->bodies;
+    auto it = std::find_if(v.begin(), v.end(), [&](auto& b) { return b->collider == &c; });
+    if (it != v.end()) {
+        impl_->world->removeRigidBody((*it)->body.get());
+        v.erase(it);
+    }
+    c.body_ = nullptr;
+    c.world_ = nullptr;
+    auto touches = [&](const ContactPair& p) { return p.ca == &c || p.cb == &c; };
+    for (auto* list : {&impl_->current, &impl_->scratch})
+        list->erase(std::remove_if(list->begin(), list->end(), touches), list->end());
+    for (auto& e : impl_->pending)
+        if (touches(e.pair)) e.done = true;
+}
+
 void PhysicsWorld::Rebuild(Collider& c) {
     // The contact state of the pair survives: a rebuilt collider still touching raises stay.
     if (!c.body_) {

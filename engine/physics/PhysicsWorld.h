@@ -2,7 +2,8 @@
 // PhysicsStep: transforms in, one step, transforms out; FramePhase::PhysicsEvents: trigger
 // and contact callbacks). Queries read the world as of the last sync, refreshed once per
 // frame before the first query so objects moved since the last step are seen where they
-// are. Same inputs in the same order give the same results.
+// are. Same inputs in the same order give the same results. Two static or kinematic solids
+// never meet; a trigger meets every collider its layer collides with, static ones included.
 #pragma once
 
 #include <memory>
@@ -78,9 +79,10 @@ public:
 
     size_t ColliderCount() const;
 
-    // Component side.
+    // Component side. Remove raises the exits of the collider's pairs; Forget does not.
     void Add(Collider& c);
     void Remove(Collider& c);
+    void Forget(Collider& c);
     void Rebuild(Collider& c);
 
 private:

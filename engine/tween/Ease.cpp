@@ -6,7 +6,7 @@ namespace Engine {
 namespace {
 
 constexpr float Pi = 3.14159265358979323846f;
-constexpr float BackS = 1.70158f;         // the classic 10% overshoot
+constexpr float BackS = 1.70158f;  // the classic 10% overshoot
 constexpr float BackSInOut = BackS * 1.525f;
 
 float OutBounce(float t) {
@@ -31,19 +31,22 @@ float Pow(float b, int e) {
 }
 
 // The polynomial family (quad..quint) differs only in its power.
-float PolyIn(float t, int p) { return Pow(t, p); }
-float PolyOut(float t, int p) { return 1.f - Pow(1.f - t, p); }
+float PolyIn(float t, int p) {
+    return Pow(t, p);
+}
+float PolyOut(float t, int p) {
+    return 1.f - Pow(1.f - t, p);
+}
 float PolyInOut(float t, int p) {
     return t < 0.5f ? Pow(2.f, p - 1) * Pow(t, p) : 1.f - Pow(-2.f * t + 2.f, p) * 0.5f;
 }
 
 constexpr const char* kNames[] = {
-    "Linear",    "InSine",     "OutSine",      "InOutSine",  "InQuad",    "OutQuad",
-    "InOutQuad", "InCubic",    "OutCubic",     "InOutCubic", "InQuart",   "OutQuart",
-    "InOutQuart", "InQuint",   "OutQuint",     "InOutQuint", "InExpo",    "OutExpo",
-    "InOutExpo", "InCirc",     "OutCirc",      "InOutCirc",  "InBack",    "OutBack",
-    "InOutBack", "InElastic",  "OutElastic",   "InOutElastic", "InBounce", "OutBounce",
-    "InOutBounce"};
+    "Linear",    "InSine",     "OutSine",    "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",   "OutCubic",   "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+    "OutQuint",  "InOutQuint", "InExpo",     "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+    "InOutCirc", "InBack",     "OutBack",    "InOutBack", "InElastic", "OutElastic", "InOutElastic",
+    "InBounce",  "OutBounce",  "InOutBounce"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Ease::Count));
 
 }  // namespace
@@ -52,33 +55,54 @@ float Evaluate(Ease ease, float t) {
     if (!(t > 0.f)) return 0.f;  // also maps NaN to the start
     if (t >= 1.f) return 1.f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.f - std::cos(t * Pi * 0.5f);
-        case Ease::OutSine: return std::sin(t * Pi * 0.5f);
-        case Ease::InOutSine: return -(std::cos(Pi * t) - 1.f) * 0.5f;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2.f - t);
-        case Ease::InOutQuad: return PolyInOut(t, 2);
-        case Ease::InCubic: return PolyIn(t, 3);
-        case Ease::OutCubic: return PolyOut(t, 3);
-        case Ease::InOutCubic: return PolyInOut(t, 3);
-        case Ease::InQuart: return PolyIn(t, 4);
-        case Ease::OutQuart: return PolyOut(t, 4);
-        case Ease::InOutQuart: return PolyInOut(t, 4);
-        case Ease::InQuint: return PolyIn(t, 5);
-        case Ease::OutQuint: return PolyOut(t, 5);
-        case Ease::InOutQuint: return PolyInOut(t, 5);
-        case Ease::InExpo: return std::exp2(10.f * t - 10.f);
-        case Ease::OutExpo: return 1.f - std::exp2(-10.f * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.f - std::cos(t * Pi * 0.5f);
+        case Ease::OutSine:
+            return std::sin(t * Pi * 0.5f);
+        case Ease::InOutSine:
+            return -(std::cos(Pi * t) - 1.f) * 0.5f;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2.f - t);
+        case Ease::InOutQuad:
+            return PolyInOut(t, 2);
+        case Ease::InCubic:
+            return PolyIn(t, 3);
+        case Ease::OutCubic:
+            return PolyOut(t, 3);
+        case Ease::InOutCubic:
+            return PolyInOut(t, 3);
+        case Ease::InQuart:
+            return PolyIn(t, 4);
+        case Ease::OutQuart:
+            return PolyOut(t, 4);
+        case Ease::InOutQuart:
+            return PolyInOut(t, 4);
+        case Ease::InQuint:
+            return PolyIn(t, 5);
+        case Ease::OutQuint:
+            return PolyOut(t, 5);
+        case Ease::InOutQuint:
+            return PolyInOut(t, 5);
+        case Ease::InExpo:
+            return std::exp2(10.f * t - 10.f);
+        case Ease::OutExpo:
+            return 1.f - std::exp2(-10.f * t);
         case Ease::InOutExpo:
             return t < 0.5f ? std::exp2(20.f * t - 10.f) * 0.5f
                             : (2.f - std::exp2(-20.f * t + 10.f)) * 0.5f;
-        case Ease::InCirc: return 1.f - std::sqrt(1.f - t * t);
-        case Ease::OutCirc: return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
+        case Ease::InCirc:
+            return 1.f - std::sqrt(1.f - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
         case Ease::InOutCirc:
             return t < 0.5f ? (1.f - std::sqrt(1.f - 4.f * t * t)) * 0.5f
                             : (std::sqrt(1.f - (-2.f * t + 2.f) * (-2.f * t + 2.f)) + 1.f) * 0.5f;
-        case Ease::InBack: return (BackS + 1.f) * t * t * t - BackS * t * t;
+        case Ease::InBack:
+            return (BackS + 1.f) * t * t * t - BackS * t * t;
         case Ease::OutBack: {
             float u = t - 1.f;
             return 1.f + (BackS + 1.f) * u * u * u + BackS * u * u;
@@ -95,15 +119,20 @@ float Evaluate(Ease ease, float t) {
             return std::exp2(-10.f * t) * std::sin((t * 10.f - 0.75f) * (2.f * Pi / 3.f)) + 1.f;
         case Ease::InOutElastic: {
             constexpr float c = 2.f * Pi / 4.5f;
-            return t < 0.5f ? -(std::exp2(20.f * t - 10.f) * std::sin((20.f * t - 11.125f) * c)) * 0.5f
-                            : std::exp2(-20.f * t + 10.f) * std::sin((20.f * t - 11.125f) * c) * 0.5f + 1.f;
+            return t < 0.5f
+                       ? -(std::exp2(20.f * t - 10.f) * std::sin((20.f * t - 11.125f) * c)) * 0.5f
+                       : std::exp2(-20.f * t + 10.f) * std::sin((20.f * t - 11.125f) * c) * 0.5f +
+                             1.f;
         }
-        case Ease::InBounce: return 1.f - OutBounce(1.f - t);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1.f - OutBounce(1.f - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
             return t < 0.5f ? (1.f - OutBounce(1.f - 2.f * t)) * 0.5f
                             : (1.f + OutBounce(2.f * t - 1.f)) * 0.5f;
-        case Ease::Count: break;
+        case Ease::Count:
+            break;
     }
     return t;
 }

@@ -10,9 +10,13 @@ using detail::SequenceItem;
 using detail::TweenData;
 using detail::TweenKind;
 
-TweenData* Tween::Data() const { return TweenManager::Instance().Find(index_, gen_); }
+TweenData* Tween::Data() const {
+    return TweenManager::Instance().Find(index_, gen_);
+}
 
-bool Tween::IsActive() const { return Data() != nullptr; }
+bool Tween::IsActive() const {
+    return Data() != nullptr;
+}
 bool Tween::IsStarted() const {
     auto* d = Data();
     return d && d->started;
@@ -85,6 +89,7 @@ Tween& Tween::SetTarget(const Object* target) {
     if (auto* d = Data()) {
         d->key = target;
         d->linked = target != nullptr;
+        if (d->linked) d->fastFloat = false;  // the inline path skips the lifetime check
         d->linkSlot = target ? target->Slot() : 0;
         d->linkGen = target ? target->Generation() : 0;
     }
@@ -97,15 +102,21 @@ Tween& Tween::SetId(const void* key) {
 }
 
 Tween& Tween::OnComplete(std::function<void()> cb) {
-    if (auto* d = Data()) d->onComplete = std::move(cb);
+    if (auto* d = Data()) d->cold->onComplete = std::move(cb);
     return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> cb) {
-    if (auto* d = Data()) d->onUpdate = std::move(cb);
+    if (auto* d = Data()) {
+        d->hasOnUpdate = static_cast<bool>(cb);
+        d->cold->onUpdate = std::move(cb);
+    }
     return *this;
 }
 Tween& Tween::OnStepComplete(std::function<void()> cb) {
-    if (auto* d = Data()) d->onStepComplete = std::move(cb);
+    if (auto* d = Data()) {
+        d->hasOnStepComplete = static_cast<bool>(cb);
+        d->cold->onStepComplete = std::move(cb);
+    }
     return *this;
 }
 
@@ -138,7 +149,7 @@ Tween& Tween::AppendInterval(float seconds) {
         item.start = d->duration;
         item.span = seconds > 0.f ? seconds : 0.f;
         d->duration += item.span;
-        d->items.push_back(std::move(item));
+        d->cold->items.push_back(std::move(item));
     }
     return *this;
 }
@@ -148,7 +159,7 @@ Tween& Tween::AppendCallback(std::function<void()> cb) {
         SequenceItem item;
         item.start = d->duration;
         item.callback = std::move(cb);
-        d->items.push_back(std::move(item));
+        d->cold->items.push_back(std::move(item));
     }
     return *this;
 }

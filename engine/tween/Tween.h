@@ -22,11 +22,11 @@ namespace detail {
 struct TweenData;
 }
 
-enum class LoopType { Restart, Yoyo };
+enum class LoopType : uint8_t { Restart, Yoyo };
 // Scaled tweens follow game time (they stop while the time scale is 0), unscaled ones real
 // time. Both are advanced only by TweenManager::Advance, which the ticker calls once per
 // frame: that is the manual update path, and every tween takes it.
-enum class TweenUpdate { Scaled, Unscaled };
+enum class TweenUpdate : uint8_t { Scaled, Unscaled };
 
 class Tween {
 public:

@@ -22,15 +22,32 @@ struct SequenceItem {
     std::function<void()> callback;
 };
 
+// What an advance of a running tween does not read: creation-time closures, callbacks
+// and sequence items. Kept apart so the records the advance walks stay small.
+struct TweenCold {
+    int jumpCount = 1;
+    float jumpHeight = 0.f;
+    std::function<Vector4()> getter;
+    std::function<void(const Vector4&)> setter;
+    std::function<void(int)> intSetter;
+    std::function<Vector4()> endGetter;  // end value read again at every step
+    std::function<void()> onComplete, onUpdate, onStepComplete;
+    std::vector<SequenceItem> items;
+};
+
 struct TweenData {
     uint32_t gen = 1;
     bool alive = false;
-    bool freed = true;       // sitting in the free list
-    bool completing = false; // inside Kill(complete): a nested complete is ignored
-    bool child = false;    // played by a sequence, not by the manager's list
+    bool freed = true;   // sitting in the free list
+    bool child = false;  // played by a sequence, not by the manager's list
     bool started = false;
-    bool fromSet = false;
     bool linked = false;
+    bool hasEndGetter = false;
+    bool hasOnUpdate = false;
+    bool hasOnStepComplete = false;
+    bool fastFloat = false;   // a plain float tween: Advance handles it inline
+    bool completing = false;  // inside Kill(complete): a nested complete is ignored
+    bool fromSet = false;
     TweenKind kind = TweenKind::Value;
     Ease ease = DefaultEase;
     LoopType loopType = LoopType::Restart;
@@ -43,26 +60,21 @@ struct TweenData {
     int loops = 1;
     int completedLoops = 0;
     int lastInt = INT_MIN;
-    int jumpCount = 1;
-    float jumpHeight = 0.f;
-    Vector4 from{0.f};
-    Vector4 to{0.f};
-    const void* key = nullptr;
     uint32_t linkSlot = 0;
     uint32_t linkGen = 0;
-
-    std::function<Vector4()> getter;
-    std::function<void(const Vector4&)> setter;
+    const void* key = nullptr;
+    TweenCold* cold = nullptr;  // the record's partner, fixed for the life of its block
+    Vector4 from{0.f};
+    Vector4 to{0.f};
     std::function<void(float)> floatSetter;  // float tweens skip the vector detour
-    std::function<void(int)> intSetter;
-    std::function<Vector4()> endGetter;      // end value read again at every step
-    std::function<void()> onComplete, onUpdate, onStepComplete;
-    std::vector<SequenceItem> items;
 
     void Clear() {
         uint32_t g = gen;
+        TweenCold* c = cold;
         *this = TweenData{};
         gen = g;
+        cold = c;
+        *cold = TweenCold{};
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -31,7 +32,7 @@ TweenManager& TweenManager::Instance() {
 
 uint32_t TweenManager::Allocate() {
     if (free_.empty()) {
-        blocks_.push_back(std::make_unique<TweenData[]>(BlockSize));
+        AddBlock();
         auto base = static_cast<uint32_t>((blocks_.size() - 1) * BlockSize);
         free_.reserve(blocks_.size() * BlockSize);
         active_.reserve(blocks_.size() * BlockSize);
@@ -45,10 +46,16 @@ uint32_t TweenManager::Allocate() {
     return idx;
 }
 
+void TweenManager::AddBlock() {
+    blocks_.push_back(std::make_unique<TweenData[]>(BlockSize));
+    coldBlocks_.push_back(std::make_unique<detail::TweenCold[]>(BlockSize));
+    for (uint32_t i = 0; i < BlockSize; ++i) blocks_.back()[i].cold = &coldBlocks_.back()[i];
+}
+
 void TweenManager::Release(uint32_t index) {
     TweenData& d = At(index);
     if (d.freed) return;
-    for (auto& item : d.items)
+    for (auto& item : d.cold->items)
         if (item.index != SequenceItem::None) Release(item.index);
     ++d.gen;
     d.Clear();
@@ -57,7 +64,7 @@ void TweenManager::Release(uint32_t index) {
 
 void TweenManager::Reserve(size_t count) {
     while (blocks_.size() * BlockSize < count) {
-        blocks_.push_back(std::make_unique<TweenData[]>(BlockSize));
+        AddBlock();
         auto base = static_cast<uint32_t>((blocks_.size() - 1) * BlockSize);
         free_.reserve(blocks_.size() * BlockSize);
         // Lowest indices are handed out first, so a reserved run stays contiguous.
@@ -68,13 +75,25 @@ void TweenManager::Reserve(size_t count) {
     active_.reserve(blocks_.size() * BlockSize);
 }
 
+void TweenManager::BindToApplication() {
+    Application* app = Application::Current();
+    if (!app || app == boundApp_) return;
+    boundApp_ = app;
+    // Tweens do not outlive the run that made them: their closures point into its objects.
+    app->shuttingDown.Add([this] {
+        KillAll();
+        boundApp_ = nullptr;
+    });
+}
+
 Tween TweenManager::Create(TweenKind kind, float duration) {
+    BindToApplication();
     uint32_t idx = Allocate();
     TweenData& d = At(idx);
     d.kind = kind;
     d.duration = std::isfinite(duration) ? std::max(0.f, duration) : 0.f;
     active_.push_back(idx);
-    return Tween(idx, d.gen);
+    return Tween(idx, d.gen);  // (a record born during an advance is kept by Compact)
 }
 
 TweenData* TweenManager::Find(uint32_t index, uint32_t gen) {
@@ -86,11 +105,12 @@ TweenData* TweenManager::Find(uint32_t index, uint32_t gen) {
 void TweenManager::Adopt(TweenData& parent, uint32_t childIndex) {
     TweenData& c = At(childIndex);
     c.child = true;
+    dirty_ = true;
     SequenceItem item;
     item.index = childIndex;
     item.start = parent.duration;
     item.span = c.delay + c.duration;
-    parent.items.push_back(std::move(item));
+    parent.cold->items.push_back(std::move(item));
     parent.duration += c.delay + c.duration;
 }
 
@@ -103,14 +123,28 @@ void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
         for (size_t i = 0; i < n; ++i) {
             TweenData& d = At(active_[i]);
             if (!d.alive || d.child) continue;
-            Step(d, d.update == TweenUpdate::Unscaled ? unscaledDelta : scaledDelta);
+            const float dt = d.update == TweenUpdate::Unscaled ? unscaledDelta : scaledDelta;
+            // The common case, kept inline: a running float tween inside a pass.
+            if (d.fastFloat && d.started) {
+                const float e = d.elapsed + dt;
+                if (e < d.duration) {
+                    d.elapsed = e;
+                    float t = e / d.duration;
+                    if (Reversed(d)) t = 1.f - t;
+                    d.floatSetter(d.from.x + (d.to.x - d.from.x) * Evaluate(d.ease, t));
+                    if (d.hasOnUpdate && d.alive) d.cold->onUpdate();
+                    continue;
+                }
+            }
+            Step(d, dt);
         }
     }
     Compact();
 }
 
 void TweenManager::Compact() {
-    if (advancing_ > 0) return;
+    if (advancing_ > 0 || !dirty_) return;
+    dirty_ = false;
     size_t w = 0;
     for (size_t r = 0; r < active_.size(); ++r) {
         uint32_t idx = active_[r];
@@ -133,17 +167,15 @@ void TweenManager::Start(TweenData& d) {
     d.completedLoops = 0;
     d.seqPrev = -1.f;
     d.lastInt = INT_MIN;
-    if (!d.fromSet && d.getter) d.from = d.getter();
-}
-
-bool TweenManager::Reversed(const TweenData& d) const {
-    return d.loopType == LoopType::Yoyo && (d.completedLoops & 1) != 0;
+    if (!d.fromSet && d.cold->getter) d.from = d.cold->getter();
+    d.fastFloat = d.kind == TweenKind::Value && d.floatSetter && !d.hasEndGetter && !d.linked;
 }
 
 void TweenManager::Step(TweenData& d, float dt) {
     if (d.linked && !detail::SlotAlive(d.linkSlot, d.linkGen)) {
         // The target is gone: stop quietly, nothing of it may be touched.
         d.alive = false;
+        dirty_ = true;
         ++d.gen;
         return;
     }
@@ -163,12 +195,12 @@ void TweenManager::Step(TweenData& d, float dt) {
         if (!d.alive) return;
         ++d.completedLoops;
         if (d.loops >= 0 && d.completedLoops >= std::max(d.loops, 1)) {
-            if (d.onUpdate) d.onUpdate();
+            if (d.hasOnUpdate) d.cold->onUpdate();
             if (d.alive) Finish(d);
             return;
         }
-        if (d.onStepComplete) {
-            d.onStepComplete();
+        if (d.hasOnStepComplete) {
+            d.cold->onStepComplete();
             if (!d.alive) return;
         }
         d.elapsed -= d.duration;
@@ -179,7 +211,7 @@ void TweenManager::Step(TweenData& d, float dt) {
         }
     }
     ApplyPass(d, d.elapsed);
-    if (d.alive && d.onUpdate) d.onUpdate();
+    if (d.alive && d.hasOnUpdate) d.cold->onUpdate();
 }
 
 void TweenManager::ApplyPass(TweenData& d, float local) {
@@ -194,37 +226,37 @@ void TweenManager::ApplyValue(TweenData& d, float local, bool reversed) {
     float t = d.duration > 0.f ? local / d.duration : 1.f;
     if (reversed) t = 1.f - t;
     const float e = Evaluate(d.ease, t);
-    if (d.endGetter) d.to = d.endGetter();
+    if (d.hasEndGetter) d.to = d.cold->endGetter();
     switch (d.kind) {
         case TweenKind::Value:
             if (d.floatSetter)
                 d.floatSetter(d.from.x + (d.to.x - d.from.x) * e);
-            else if (d.setter)
-                d.setter(d.from + (d.to - d.from) * e);
+            else if (d.cold->setter)
+                d.cold->setter(d.from + (d.to - d.from) * e);
             break;
         case TweenKind::Rotation: {
             Quaternion a(d.from.w, d.from.x, d.from.y, d.from.z);
             Quaternion b(d.to.w, d.to.x, d.to.y, d.to.z);
             if (glm::dot(a, b) < 0.f) b = -b;  // the shorter way round
             Quaternion q = glm::normalize(glm::slerp(a, b, e));
-            if (d.setter) d.setter(Vector4(q.x, q.y, q.z, q.w));
+            if (d.cold->setter) d.cold->setter(Vector4(q.x, q.y, q.z, q.w));
             break;
         }
         case TweenKind::Int: {
             int v = RoundToInt(d.from.x + (d.to.x - d.from.x) * e);
             if (v != d.lastInt) {
                 d.lastInt = v;
-                if (d.intSetter) d.intSetter(v);
+                if (d.cold->intSetter) d.cold->intSetter(v);
             }
             break;
         }
         case TweenKind::Jump: {
             Vector4 p = d.from + (d.to - d.from) * e;
             // Even arcs over time: the jumps follow the clock, the ground track the ease.
-            float phase = t * static_cast<float>(std::max(d.jumpCount, 1));
+            float phase = t * static_cast<float>(std::max(d.cold->jumpCount, 1));
             float f = t >= 1.f ? 0.f : phase - std::floor(phase);
-            p.y += d.jumpHeight * 4.f * f * (1.f - f);
-            if (d.setter) d.setter(p);
+            p.y += d.cold->jumpHeight * 4.f * f * (1.f - f);
+            if (d.cold->setter) d.cold->setter(p);
             break;
         }
         case TweenKind::Sequence:
@@ -236,8 +268,8 @@ void TweenManager::ApplyValue(TweenData& d, float local, bool reversed) {
 void TweenManager::ApplySequence(TweenData& d, float timeline) {
     const float prev = d.seqPrev;
     d.seqPrev = timeline;
-    for (size_t i = 0; i < d.items.size(); ++i) {
-        SequenceItem& item = d.items[i];
+    for (size_t i = 0; i < d.cold->items.size(); ++i) {
+        SequenceItem& item = d.cold->items[i];
         if (item.index == SequenceItem::None) {
             if (item.callback && prev < item.start && item.start <= timeline) {
                 item.callback();
@@ -255,13 +287,13 @@ void TweenManager::ApplySequence(TweenData& d, float timeline) {
         if (timeline < begin) continue;
         if (!c.started) Start(c);
         ApplyValue(c, std::min(timeline - begin, c.duration), false);
-        if (c.onUpdate) {
-            c.onUpdate();
+        if (c.hasOnUpdate) {
+            c.cold->onUpdate();
             if (!d.alive) return;
         }
         const float end = begin + c.duration;
-        if (c.onComplete && prev < end && end <= timeline) {
-            c.onComplete();
+        if (c.cold->onComplete && prev < end && end <= timeline) {
+            c.cold->onComplete();
             if (!d.alive) return;
         }
     }
@@ -269,8 +301,9 @@ void TweenManager::ApplySequence(TweenData& d, float timeline) {
 
 void TweenManager::Finish(TweenData& d) {
     d.alive = false;
+    dirty_ = true;
     ++d.gen;
-    auto cb = std::move(d.onComplete);
+    auto cb = std::move(d.cold->onComplete);
     if (cb) cb();
 }
 
@@ -286,6 +319,7 @@ void TweenManager::Kill(TweenData& d, bool complete) {
     } else {
         d.alive = false;
         ++d.gen;
+        dirty_ = true;
     }
 }
 

@@ -3,7 +3,8 @@
 // its tick, so "manually updated" tweens and all others share one path. Kill by target,
 // kill all, and lifetime links to engine objects live here.
 // Steady state allocates nothing: records sit in fixed blocks that are reused, the active
-// list is compacted in place, and callbacks are only invoked.
+// list is compacted in place, and callbacks are only invoked. When the application that
+// was running at a tween's creation shuts down, every tween is killed.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 namespace Engine {
 
 class Object;
+class Application;
 
 class TweenManager {
 public:
@@ -54,10 +56,14 @@ private:
         return blocks_[i >> BlockBits][i & (BlockSize - 1)];
     }
     uint32_t Allocate();
+    void AddBlock();
+    void BindToApplication();
     void Release(uint32_t index);
     void Step(detail::TweenData& d, float dt);
     void Start(detail::TweenData& d);
-    bool Reversed(const detail::TweenData& d) const;
+    static bool Reversed(const detail::TweenData& d) {
+        return d.loopType == LoopType::Yoyo && (d.completedLoops & 1) != 0;
+    }
     void ApplyPass(detail::TweenData& d, float local);
     void ApplyValue(detail::TweenData& d, float local, bool reversed);
     void ApplySequence(detail::TweenData& d, float timeline);
@@ -66,10 +72,13 @@ private:
     bool MatchesKey(const detail::TweenData& d, const void* key) const;
 
     std::vector<std::unique_ptr<detail::TweenData[]>> blocks_;
+    std::vector<std::unique_ptr<detail::TweenCold[]>> coldBlocks_;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;
     int advances_ = 0;
     int advancing_ = 0;
+    bool dirty_ = false;
+    Application* boundApp_ = nullptr;  // the run whose shutdown kills every tween  // some record died or joined a sequence since the last Compact
 };
 
 }  // namespace Engine

@@ -18,10 +18,18 @@ Made Make(TweenKind kind, float duration) {
     return {t, *m.Get(t)};
 }
 
-Vector4 V4(const Vector3& v) { return {v.x, v.y, v.z, 0.f}; }
-Vector4 V4(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Vector3 V3(const Vector4& v) { return {v.x, v.y, v.z}; }
-Quaternion Q(const Vector4& v) { return glm::normalize(Quaternion(v.w, v.x, v.y, v.z)); }
+Vector4 V4(const Vector3& v) {
+    return {v.x, v.y, v.z, 0.f};
+}
+Vector4 V4(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vector3 V3(const Vector4& v) {
+    return {v.x, v.y, v.z};
+}
+Quaternion Q(const Vector4& v) {
+    return glm::normalize(Quaternion(v.w, v.x, v.y, v.z));
+}
 }  // namespace
 
 Tween Float(float from, float to, float duration, std::function<void(float)> setter) {
@@ -36,7 +44,7 @@ Tween Float(float from, float to, float duration, std::function<void(float)> set
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float to,
          float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
-    if (getter) d.getter = [g = std::move(getter)] { return Vector4(g(), 0.f, 0.f, 0.f); };
+    if (getter) d.cold->getter = [g = std::move(getter)] { return Vector4(g(), 0.f, 0.f, 0.f); };
     d.to = {to, 0.f, 0.f, 0.f};
     d.floatSetter = std::move(setter);
     return t;
@@ -45,21 +53,22 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
 Tween To(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
          const Vector3& to, float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
-    if (getter) d.getter = [g = std::move(getter)] { return V4(g()); };
+    if (getter) d.cold->getter = [g = std::move(getter)] { return V4(g()); };
     d.to = V4(to);
-    d.setter = [s = std::move(setter)](const Vector4& v) { s(V3(v)); };
+    d.cold->setter = [s = std::move(setter)](const Vector4& v) { s(V3(v)); };
     return t;
 }
 
 Tween To(std::function<Vector2()> getter, std::function<void(const Vector2&)> setter,
          const Vector2& to, float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
-    if (getter) d.getter = [g = std::move(getter)] {
-        Vector2 v = g();
-        return Vector4(v.x, v.y, 0.f, 0.f);
-    };
+    if (getter)
+        d.cold->getter = [g = std::move(getter)] {
+            Vector2 v = g();
+            return Vector4(v.x, v.y, 0.f, 0.f);
+        };
     d.to = {to.x, to.y, 0.f, 0.f};
-    d.setter = [s = std::move(setter)](const Vector4& v) { s(Vector2(v.x, v.y)); };
+    d.cold->setter = [s = std::move(setter)](const Vector4& v) { s(Vector2(v.x, v.y)); };
     return t;
 }
 
@@ -68,16 +77,16 @@ Tween Int(int from, int to, float duration, std::function<void(int)> setter) {
     d.from = {static_cast<float>(from), 0.f, 0.f, 0.f};
     d.fromSet = true;
     d.to = {static_cast<float>(to), 0.f, 0.f, 0.f};
-    d.intSetter = std::move(setter);
+    d.cold->intSetter = std::move(setter);
     return t;
 }
 
 Tween ColorTo(std::function<Color()> getter, std::function<void(const Color&)> setter,
               const Color& to, float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
-    if (getter) d.getter = [g = std::move(getter)] { return g().ToVector(); };
+    if (getter) d.cold->getter = [g = std::move(getter)] { return g().ToVector(); };
     d.to = to.ToVector();
-    d.setter = [s = std::move(setter)](const Vector4& v) { s(Color(v.x, v.y, v.z, v.w)); };
+    d.cold->setter = [s = std::move(setter)](const Vector4& v) { s(Color(v.x, v.y, v.z, v.w)); };
     return t;
 }
 
@@ -88,8 +97,8 @@ Tween Value(float& value, float to, float duration) {
 Tween Move(SceneObject& o, const Vector3& to, float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
     SceneObject* p = &o;
-    d.getter = [p] { return V4(p->Position()); };
-    d.setter = [p](const Vector4& v) { p->SetPosition(V3(v)); };
+    d.cold->getter = [p] { return V4(p->Position()); };
+    d.cold->setter = [p](const Vector4& v) { p->SetPosition(V3(v)); };
     d.to = V4(to);
     t.SetTarget(&o);
     return t;
@@ -98,8 +107,8 @@ Tween Move(SceneObject& o, const Vector3& to, float duration) {
 Tween MoveLocal(SceneObject& o, const Vector3& to, float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
     SceneObject* p = &o;
-    d.getter = [p] { return V4(p->LocalPosition()); };
-    d.setter = [p](const Vector4& v) { p->SetLocalPosition(V3(v)); };
+    d.cold->getter = [p] { return V4(p->LocalPosition()); };
+    d.cold->setter = [p](const Vector4& v) { p->SetLocalPosition(V3(v)); };
     d.to = V4(to);
     t.SetTarget(&o);
     return t;
@@ -121,17 +130,19 @@ Tween MoveAxis(SceneObject& o, int axis, float to, float duration) {
 
 Tween MoveToward(SceneObject& o, std::function<Vector3()> target, float duration) {
     Tween t = Move(o, target ? target() : o.Position(), duration);
-    if (target) TweenManager::Instance().Get(t)->endGetter = [g = std::move(target)] {
-        return V4(g());
-    };
+    if (target) {
+        TweenData& d = *TweenManager::Instance().Get(t);
+        d.cold->endGetter = [g = std::move(target)] { return V4(g()); };
+        d.hasEndGetter = true;
+    }
     return t;
 }
 
 Tween Scale(SceneObject& o, const Vector3& to, float duration) {
     auto [t, d] = Make(TweenKind::Value, duration);
     SceneObject* p = &o;
-    d.getter = [p] { return V4(p->LocalScale()); };
-    d.setter = [p](const Vector4& v) { p->SetLocalScale(V3(v)); };
+    d.cold->getter = [p] { return V4(p->LocalScale()); };
+    d.cold->setter = [p](const Vector4& v) { p->SetLocalScale(V3(v)); };
     d.to = V4(to);
     t.SetTarget(&o);
     return t;
@@ -154,8 +165,8 @@ Tween ScaleAxis(SceneObject& o, int axis, float to, float duration) {
 Tween Rotate(SceneObject& o, const Quaternion& to, float duration) {
     auto [t, d] = Make(TweenKind::Rotation, duration);
     SceneObject* p = &o;
-    d.getter = [p] { return V4(p->Rotation()); };
-    d.setter = [p](const Vector4& v) { p->SetRotation(Q(v)); };
+    d.cold->getter = [p] { return V4(p->Rotation()); };
+    d.cold->setter = [p](const Vector4& v) { p->SetRotation(Q(v)); };
     d.to = V4(to);
     t.SetTarget(&o);
     return t;
@@ -164,8 +175,8 @@ Tween Rotate(SceneObject& o, const Quaternion& to, float duration) {
 Tween RotateLocal(SceneObject& o, const Quaternion& to, float duration) {
     auto [t, d] = Make(TweenKind::Rotation, duration);
     SceneObject* p = &o;
-    d.getter = [p] { return V4(p->LocalRotation()); };
-    d.setter = [p](const Vector4& v) { p->SetLocalRotation(Q(v)); };
+    d.cold->getter = [p] { return V4(p->LocalRotation()); };
+    d.cold->setter = [p](const Vector4& v) { p->SetLocalRotation(Q(v)); };
     d.to = V4(to);
     t.SetTarget(&o);
     return t;
@@ -174,11 +185,11 @@ Tween RotateLocal(SceneObject& o, const Quaternion& to, float duration) {
 Tween Jump(SceneObject& o, const Vector3& to, float height, int jumps, float duration) {
     auto [t, d] = Make(TweenKind::Jump, duration);
     SceneObject* p = &o;
-    d.getter = [p] { return V4(p->Position()); };
-    d.setter = [p](const Vector4& v) { p->SetPosition(V3(v)); };
+    d.cold->getter = [p] { return V4(p->Position()); };
+    d.cold->setter = [p](const Vector4& v) { p->SetPosition(V3(v)); };
     d.to = V4(to);
-    d.jumpHeight = height;
-    d.jumpCount = std::max(jumps, 1);
+    d.cold->jumpHeight = height;
+    d.cold->jumpCount = std::max(jumps, 1);
     t.SetTarget(&o);
     return t;
 }

@@ -2,7 +2,8 @@
 // value through a getter, or take it from From()); the SceneObject helpers move, scale,
 // rotate and jump transforms and are targeted at the object, so they are killed with
 // KillTarget(object) and stop by themselves when it is destroyed. Colour and alpha fades
-// work on anything with Color()/SetColor() or Alpha()/SetAlpha() (images, texts, groups).
+// work on anything with a colour (Color() or GetColor(), SetColor()) or an alpha (Alpha()/
+// SetAlpha() or an `alpha` field): images, texts, canvas groups.
 // Every tween starts with the default ease (quadratic ease-out) and scaled time.
 #pragma once
 
@@ -34,7 +35,9 @@ Tween Move(SceneObject& o, const Vector3& to, float duration);
 Tween MoveLocal(SceneObject& o, const Vector3& to, float duration);
 // One world axis only (0 = x, 1 = y, 2 = z); the others follow whatever else moves them.
 Tween MoveAxis(SceneObject& o, int axis, float to, float duration);
-inline Tween MoveY(SceneObject& o, float to, float duration) { return MoveAxis(o, 1, to, duration); }
+inline Tween MoveY(SceneObject& o, float to, float duration) {
+    return MoveAxis(o, 1, to, duration);
+}
 // Towards a point read again at every step (a target that moves while the tween runs).
 Tween MoveToward(SceneObject& o, std::function<Vector3()> target, float duration);
 Tween Scale(SceneObject& o, const Vector3& to, float duration);
@@ -53,59 +56,88 @@ Tween Sequence();
 // Calls `cb` after `seconds` (a tween with nothing to drive).
 Tween DelayedCall(float seconds, std::function<void()> cb);
 
+// Colour access either as Color()/SetColor() or GetColor()/SetColor().
 template <class T>
-concept HasColor = requires(T& t, const Color& c) {
+concept HasColorGetter = requires(T& t, const Color& c) {
     { t.Color() } -> std::convertible_to<Engine::Color>;
     t.SetColor(c);
 };
 template <class T>
-concept HasAlpha = requires(T& t, float a) {
+concept HasGetColor = requires(T& t, const Color& c) {
+    { t.GetColor() } -> std::convertible_to<Engine::Color>;
+    t.SetColor(c);
+};
+template <class T>
+concept HasColor = HasColorGetter<T> || HasGetColor<T>;
+// Alpha access as Alpha()/SetAlpha(), or a plain `alpha` field (canvas groups).
+template <class T>
+concept HasAlphaAccessors = requires(T& t, float a) {
     { t.Alpha() } -> std::convertible_to<float>;
     t.SetAlpha(a);
 };
+template <class T>
+concept HasAlphaField = requires(T& t) {
+    { t.alpha } -> std::convertible_to<float>;
+};
+template <class T>
+concept HasAnchoredPosition = requires(T& t, Vector2 v) {
+    { t.AnchoredPosition() } -> std::convertible_to<Vector2>;
+    t.SetAnchoredPosition(v);
+};
 
 namespace detail {
-inline void TargetIfObject(Tween& tw, const void* p, const Object* o) {
-    if (o)
-        tw.SetTarget(o);
-    else
-        tw.SetId(p);
-}
 template <class T>
-const Object* AsObject(T& t) {
+void TargetAt(Tween& tw, T& t) {
     if constexpr (std::is_base_of_v<Object, T>)
-        return &t;
+        tw.SetTarget(&t);
     else
-        return nullptr;
+        tw.SetId(&t);
+}
+template <HasColor T>
+Color ReadColor(T& t) {
+    if constexpr (HasGetColor<T>)
+        return t.GetColor();
+    else
+        return t.Color();
 }
 }  // namespace detail
 
 // Colour tween on `t`, targeted at it.
 template <HasColor T>
 Tween ColorTo(T& t, const Color& to, float duration) {
-    Tween tw = ColorTo([&t] { return Color(t.Color()); }, [&t](const Color& c) { t.SetColor(c); },
-                       to, duration);
-    detail::TargetIfObject(tw, &t, detail::AsObject(t));
+    Tween tw = ColorTo([&t] { return detail::ReadColor(t); },
+                       [&t](const Color& c) { t.SetColor(c); }, to, duration);
+    detail::TargetAt(tw, t);
     return tw;
 }
-// Alpha fade: a group's alpha, or else the alpha of the colour.
+// Alpha fade, targeted at `t`: a group's alpha, or else the alpha of the colour.
 template <class T>
-    requires HasAlpha<T> || HasColor<T>
-Tween Fade(T& t, float alpha, float duration) {
+requires HasAlphaAccessors<T> || HasAlphaField<T> || HasColor<T> Tween Fade(T& t, float alpha,
+                                                                            float duration) {
     Tween tw;
-    if constexpr (HasAlpha<T>) {
+    if constexpr (HasAlphaAccessors<T>) {
         tw = To([&t] { return float(t.Alpha()); }, [&t](float a) { t.SetAlpha(a); }, alpha,
                 duration);
+    } else if constexpr (HasAlphaField<T>) {
+        tw = To([&t] { return float(t.alpha); }, [&t](float a) { t.alpha = a; }, alpha, duration);
     } else {
-        tw = To([&t] { return float(t.Color().a); },
+        tw = To([&t] { return float(detail::ReadColor(t).a); },
                 [&t](float a) {
-                    Color c = t.Color();
+                    Color c = detail::ReadColor(t);
                     c.a = a;
                     t.SetColor(c);
                 },
                 alpha, duration);
     }
-    detail::TargetIfObject(tw, &t, detail::AsObject(t));
+    detail::TargetAt(tw, t);
+    return tw;
+}
+// Moves a UI rectangle's anchored position, targeted at it.
+template <HasAnchoredPosition T>
+Tween MoveAnchored(T& t, const Vector2& to, float duration) {
+    Tween tw = To([&t] { return Vector2(t.AnchoredPosition()); },
+                  [&t](const Vector2& v) { t.SetAnchoredPosition(v); }, to, duration);
+    detail::TargetAt(tw, t);
     return tw;
 }
 

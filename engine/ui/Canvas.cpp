@@ -135,29 +135,27 @@ void Canvas::Update() {
     DriveRoot();
     rootInverse_ = glm::inverse(RootCanvas().Owner().LocalToWorld());
     // Glyph UVs depend on the atlas page sizes: when a page grew (possibly while this very
-    // walk rasterised new glyphs) every label rebuilds, and the walk runs once more.
+    // pass rasterised new glyphs) every label rebuilds, and the pass runs once more.
     bool changed = false;
     for (int pass = 0; pass < 3; ++pass) {
         uint64_t sig = AtlasSignature();
         if (sig != atlasSignature_) {
             atlasSignature_ = sig;
-            std::vector<Label*> labels;
-            Owner().GetComponentsInChildren<Label>(labels);
-            for (Label* l : labels) l->SetAllDirty();
+            for (const Node& n : nodes_)
+                if (auto* l = dynamic_cast<Label*>(n.graphic)) l->SetAllDirty();
         }
-        graphics_.clear();
-        ids_.clear();
+        if (structure_ != HierarchyRevision()) {
+            nodes_.clear();
+            Collect(Owner(), -1, true);
+            structure_ = HierarchyRevision();
+            changed = true;
+        }
         changed_ = false;
-        // Group alpha from above this canvas (a popup's own group may sit on its canvas).
-        float alpha = 1.f;
-        if (SceneObject* p = Owner().Parent()) alpha = CanvasGroup::EffectiveAlpha(*p);
-        Walk(Owner(), alpha, nullptr, true);
+        Pass();
         changed = changed || changed_;
         if (AtlasSignature() == atlasSignature_) break;
     }
-    changed_ = changed;
-    if (!changed_ && ids_ == lastIds_) return;
-    std::swap(ids_, lastIds_);
+    if (!changed) return;
     mesh_.Clear();
     // Rebuild: concatenate every graphic's canvas vertices, batching by texture and shader.
     for (Graphic* g : graphics_) {
@@ -183,38 +181,60 @@ void Canvas::Update() {
     ++meshRevision_;
 }
 
-void Canvas::Walk(SceneObject& o, float alpha, const Engine::Rect* clip, bool top) {
+void Canvas::Collect(SceneObject& o, int parent, bool top) {
     if (!o.ActiveInHierarchy()) return;
     if (!top) {
         if (auto* nested = o.GetComponent<Canvas>(); nested && nested->Enabled()) return;
     }
-    if (auto* rt = o.GetComponent<RectTransform>()) rt->Validate();
-    Graphic* graphic = nullptr;
+    Node n{&o, parent, o.GetComponent<RectTransform>(), nullptr, nullptr, {}, {}};
     for (auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
-        if (auto* ce = dynamic_cast<ICanvasElement*>(c.get())) ce->CanvasUpdate();
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()))
-            alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->alpha;
-        if (!graphic) graphic = dynamic_cast<Graphic*>(c.get());
+        if (auto* ce = dynamic_cast<ICanvasElement*>(c.get())) n.elements.push_back(ce);
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) n.groups.push_back(g);
+        if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && !n.mask) n.mask = m;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !n.graphic) n.graphic = g;
     }
-    Engine::Rect localClip;
-    if (auto* mask = o.GetComponent<RectMask2D>(); mask && mask->Enabled()) {
-        RectTransform& rt = RectOf(o);
-        Engine::Rect r = rt.GetRect();
-        Matrix4 m = rootInverse_ * o.LocalToWorld();
-        Vector2 a = Vector2(m * Vector4(r.x, r.y, 0.f, 1.f));
-        Vector2 b = Vector2(m * Vector4(r.x + r.width, r.y + r.height, 0.f, 1.f));
-        Engine::Rect mr{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                        std::abs(b.y - a.y)};
-        localClip = clip ? Intersect(*clip, mr) : mr;
-        clip = &localClip;
+    int index = static_cast<int>(nodes_.size());
+    nodes_.push_back(std::move(n));
+    for (auto& child : o.Children()) Collect(*child, index, false);
+}
+
+void Canvas::Pass() {
+    graphics_.clear();
+    size_t count = nodes_.size();
+    nodeAlpha_.resize(count);
+    nodeClip_.resize(count);
+    nodeHasClip_.resize(count);
+    // Group alpha from above this canvas (a popup's own group may sit on its canvas).
+    float rootAlpha = 1.f;
+    if (SceneObject* p = Owner().Parent()) rootAlpha = CanvasGroup::EffectiveAlpha(*p);
+    for (size_t i = 0; i < count; ++i) {
+        Node& n = nodes_[i];
+        if (n.rect) n.rect->Validate();
+        for (ICanvasElement* e : n.elements) e->CanvasUpdate();
+        float alpha = n.parent < 0 ? rootAlpha : nodeAlpha_[n.parent];
+        for (CanvasGroup* g : n.groups) alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->alpha;
+        nodeAlpha_[i] = alpha;
+        bool hasClip = n.parent >= 0 && nodeHasClip_[n.parent];
+        Engine::Rect clip = hasClip ? nodeClip_[n.parent] : Engine::Rect{};
+        if (n.mask && n.rect) {
+            Engine::Rect r = n.rect->GetRect();
+            Matrix4 m = rootInverse_ * n.object->LocalToWorld();
+            Vector2 a = Vector2(m * Vector4(r.x, r.y, 0.f, 1.f));
+            Vector2 b = Vector2(m * Vector4(r.x + r.width, r.y + r.height, 0.f, 1.f));
+            Engine::Rect mr{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                            std::abs(b.y - a.y)};
+            clip = hasClip ? Intersect(clip, mr) : mr;
+            hasClip = true;
+        }
+        nodeHasClip_[i] = hasClip;
+        nodeClip_[i] = clip;
+        if (n.graphic) {
+            graphics_.push_back(n.graphic);
+            Emit(*n.graphic, rootInverse_ * n.object->LocalToWorld(), alpha,
+                 hasClip ? &nodeClip_[i] : nullptr);
+        }
     }
-    if (graphic) {
-        graphics_.push_back(graphic);
-        ids_.emplace_back(graphic->Slot(), graphic->Generation());
-        Emit(*graphic, rootInverse_ * o.LocalToWorld(), alpha, clip);
-    }
-    for (auto& child : o.Children()) Walk(*child, alpha, clip, false);
 }
 
 void Canvas::Emit(Graphic& g, const Matrix4& m, float alpha, const Engine::Rect* clip) {

@@ -17,6 +17,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiTypes.h"
 
+#include "engine/ui/CanvasElement.h"
+#include "engine/ui/CanvasGroup.h"
+
 namespace Engine::UI {
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -61,15 +64,31 @@ protected:
     void OnDestroy() override;
 
 private:
+    // One active object of this canvas' tree, in drawing order, with what the per-frame
+    // pass needs from it; rebuilt only when some tree changes shape.
+    struct Node {
+        SceneObject* object;
+        int parent;  // index of the parent node, -1 for the canvas itself
+        RectTransform* rect;
+        Graphic* graphic;
+        RectMask2D* mask;
+        std::vector<CanvasGroup*> groups;
+        std::vector<ICanvasElement*> elements;
+    };
     void DriveRoot();
-    void Walk(SceneObject& o, float alpha, const Engine::Rect* clip, bool top);
+    void Collect(SceneObject& o, int parent, bool top);
+    void Pass();
     void Emit(Graphic& g, const Matrix4& toCanvas, float alpha, const Engine::Rect* clip);
 
     float scaleFactor_ = 1.f;
     uint64_t serial_ = 0;
     Matrix4 rootInverse_{1.f};
     std::vector<Graphic*> graphics_;
-    std::vector<std::pair<uint32_t, uint32_t>> ids_, lastIds_;
+    std::vector<Node> nodes_;
+    std::vector<float> nodeAlpha_;
+    std::vector<Engine::Rect> nodeClip_;
+    std::vector<uint8_t> nodeHasClip_;
+    uint64_t structure_ = 0;
     bool changed_ = false;
     UIMesh mesh_;
     uint64_t meshRevision_ = 0;

@@ -6,7 +6,14 @@
 
 namespace Engine::UI {
 
-void Graphic::Awake() { RectOf(Owner()); }
+void Graphic::Awake() { rect_.Reset(&RectOf(Owner())); }
+
+RectTransform& Graphic::Rect() const {
+    if (RectTransform* r = rect_.Get()) return *r;
+    RectTransform& r = RectOf(Owner());
+    rect_.Reset(&r);
+    return r;
+}
 
 Canvas* Graphic::GetCanvas() const { return Owner().GetComponentInParent<Canvas>(); }
 
@@ -35,13 +42,16 @@ void Graphic::SetMaterial(const UIMaterial* m) {
 }
 
 Color Graphic::FinalColor() const {
-    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
+    Color m = material_ ? material_->color : Color::White();
+    return {color_.r * tint_.r * m.r, color_.g * tint_.g * m.g, color_.b * tint_.b * m.b,
+            color_.a * tint_.a * m.a};
 }
 
 UIShader Graphic::ShaderFor(UIShader base) const {
-    if (material_ && material_->shader == UIShader::Grayscale && base == UIShader::Default)
-        return UIShader::Grayscale;
-    return base;
+    bool grey = material_ && (material_->shader == UIShader::Grayscale ||
+                              material_->shader == UIShader::TextGrayscale);
+    if (!grey) return base;
+    return base == UIShader::Text ? UIShader::TextGrayscale : UIShader::Grayscale;
 }
 
 const std::vector<UIQuad>& Graphic::LocalQuads() {

@@ -36,7 +36,7 @@ public:
     const UIMaterial* Material() const { return material_; }
     void SetMaterial(const UIMaterial* m);
 
-    RectTransform& Rect() const { return RectOf(Owner()); }
+    RectTransform& Rect() const;
     Canvas* GetCanvas() const;
 
     // Forces the quads to be rebuilt before the next draw.
@@ -65,6 +65,7 @@ protected:
 
 private:
     friend class Canvas;
+    mutable Ref<RectTransform> rect_;
     std::vector<UIQuad> quads_;
     uint64_t builtVersion_ = 0;
     uint64_t builtRect_ = UINT64_MAX;

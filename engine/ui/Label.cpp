@@ -98,8 +98,9 @@ void Label::Populate(std::vector<UIQuad>& out, const RectTransform& rt) {
     for (const auto& q : l.quads) {
         Engine::Rect pr{r.x + q.rect.x, r.y + q.rect.y, q.rect.width, q.rect.height};
         Color base = q.tagged ? q.color : color_;
-        float a = (q.tagged ? q.color.a : 1.f) * color_.a * tint_.a;
-        Color c{base.r * tint_.r, base.g * tint_.g, base.b * tint_.b, a};
+        Color m = material_ ? material_->color : Color::White();
+        float a = (q.tagged ? q.color.a : 1.f) * color_.a * tint_.a * m.a;
+        Color c{base.r * tint_.r * m.r, base.g * tint_.g * m.g, base.b * tint_.b * m.b, a};
         if (q.sprite >= 0) {
             if (!sheet_ || q.sprite >= static_cast<int>(sheet_->sprites.size())) continue;
             const Sprite& s = sheet_->sprites[q.sprite];

@@ -11,8 +11,13 @@ void RectTransform::Awake() { Apply(); }
 void RectTransform::OnEnable() { Validate(); }
 
 RectTransform* RectTransform::ParentRect() const {
-    SceneObject* p = Owner().Parent();
-    return p ? p->GetComponent<RectTransform>() : nullptr;
+    // Looked up again only when some tree changed shape: layout asks for it constantly.
+    if (parentCacheRevision_ != HierarchyRevision()) {
+        SceneObject* p = Owner().Parent();
+        parentCache_ = p ? p->GetComponent<RectTransform>() : nullptr;
+        parentCacheRevision_ = HierarchyRevision();
+    }
+    return parentCache_;
 }
 
 void RectTransform::SyncFromTransform() const {

@@ -73,6 +73,8 @@ private:
     bool applied_ = false;
     bool root_ = false;
     uint64_t revision_ = 0;
+    mutable RectTransform* parentCache_ = nullptr;
+    mutable uint64_t parentCacheRevision_ = 0;
 };
 
 // The rectangle of `object`, adding one when missing.

@@ -1,17 +1,69 @@
 #include "engine/ui/UISystem.h"
 
+#include <SDL.h>
+
 #include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UIRenderer.h"
 
 namespace Engine::UI {
 
+namespace {
+struct Installed {
+    Application* app = nullptr;
+    Event<>::Token input = 0, layout = 0, overlay = 0;
+};
+Installed g_installed;
+
+// SDL calls this for every event as it is queued (the window's poll pumps them), so the
+// input sees the same events the window raises, without the window knowing about it.
+int Watch(void*, SDL_Event* e) {
+    Input& in = Input::Instance();
+    in.EnsureFrame();
+    in.HandleEvent(*e);
+    return 0;
+}
+
+void SyncScreen() {
+    Vector2 px(static_cast<float>(Engine::Screen::Width()),
+               static_cast<float>(Engine::Screen::Height()));
+    UI::Screen::SetSize(px);
+    Input::Instance().SetScreenSize(Engine::Screen::Width(), Engine::Screen::Height(),
+                                    Engine::Screen::Scale());
+}
+}  // namespace
+
 void UISystem::Install(Application& app) {
+    if (g_installed.app == &app) return;
+    Uninstall();
+    g_installed.app = &app;
+    SyncScreen();
     Input::Instance().SetOverUIQuery(
         [](Vector2 p) { return EventSystem::Current().IsPointerOverUI(p); });
-    app.AddPhaseCallback(FramePhase::Input,
-                         [] { EventSystem::Current().Process(Input::Instance()); });
-    app.AddPhaseCallback(FramePhase::UILayout, [] { Canvas::UpdateAll(); });
+    SDL_AddEventWatch(Watch, nullptr);
+    g_installed.input = app.AddPhaseCallback(FramePhase::Input, [] {
+        SyncScreen();
+        Input::Instance().EnsureFrame();
+        EventSystem::Current().Process(Input::Instance());
+    });
+    g_installed.layout = app.AddPhaseCallback(FramePhase::UILayout, [] { Canvas::UpdateAll(); });
+    g_installed.overlay = Graphics::Instance().overlay.Add([] { UIRenderer::Instance().Draw(); });
+}
+
+void UISystem::Uninstall() {
+    if (!g_installed.app) return;
+    SDL_DelEventWatch(Watch, nullptr);
+    if (Application::Current() == g_installed.app) {
+        g_installed.app->RemovePhaseCallback(FramePhase::Input, g_installed.input);
+        g_installed.app->RemovePhaseCallback(FramePhase::UILayout, g_installed.layout);
+    }
+    Graphics::Instance().overlay.Remove(g_installed.overlay);
+    Input::Instance().SetOverUIQuery(nullptr);
+    g_installed = {};
 }
 
 }  // namespace Engine::UI

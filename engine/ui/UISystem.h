@@ -1,7 +1,7 @@
-// Hooks the UI into the frame: the event system dispatches pointer events at the end of
-// the input phase (after the window handed Input its events), canvases lay out and build
-// their meshes in the UI layout phase. Input learns from the event system which presses
-// start over UI.
+// Hooks the UI into the frame: SDL events reach Input as the window polls them, the event
+// system dispatches pointer events at the end of the input phase, canvases lay out and
+// build their meshes in the UI layout phase, and the UI renderer draws them over the
+// cameras. Input learns from the event system which presses start over UI.
 #pragma once
 
 #include "engine/core/Application.h"
@@ -9,7 +9,9 @@
 namespace Engine::UI {
 
 struct UISystem {
+    // Once per application; a second call does nothing.
     static void Install(Application& app);
+    static void Uninstall();
 };
 
 }  // namespace Engine::UI

@@ -17,9 +17,9 @@ inline constexpr TextureId kAtlasTextureBase = 1ull << 62;
 inline TextureId AtlasTexture(int page) { return kAtlasTextureBase + static_cast<TextureId>(page); }
 inline bool IsAtlasTexture(TextureId t) { return t >= kAtlasTextureBase; }
 
-// How a quad is shaded. Text samples the atlas' coverage as alpha; Grayscale draws the
-// texture's luminance (the "unavailable" look).
-enum class UIShader : uint8_t { Default, Text, Grayscale };
+// How a quad is shaded. Text samples the atlas' coverage as alpha; the greyscale kinds draw
+// luminance only (the "unavailable" look).
+enum class UIShader : uint8_t { Default, Text, Grayscale, TextGrayscale };
 
 // A region of a texture with its size in pixels and a nine-slice border (left, bottom,
 // right, top, in pixels).
@@ -36,10 +36,12 @@ struct SpriteSheet {
     std::vector<Sprite> sprites;
 };
 
-// A material a graphic can be swapped to; only its shader matters to the UI.
+// A material a graphic can be swapped to: greyscale or not, and a colour multiplied into
+// the graphic's own (a name label's player material, say).
 struct UIMaterial {
     std::string name;
     UIShader shader = UIShader::Default;
+    Color color = Color::White();
 };
 
 // The camera a canvas renders through (screen space with camera) or is seen by

@@ -24,6 +24,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<FloatEvent>();
     t.Asset<DoubleEvent>();
     t.Asset<StringEvent>();
+    t.Asset<ShortDoubleEvent>();
     t.Asset<Vector3Event>();
     t.Asset<RectEvent>();
     t.Asset<ObjectEvent>();
@@ -38,6 +39,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<FloatVariable>();
     t.Asset<DoubleVariable>();
     t.Asset<StringVariable>();
+    t.Asset<ShortDoubleVariable>();
     t.Asset<Vector3Variable>();
     t.Asset<RectVariable>();
     t.Asset<BoundsVariable>();
@@ -59,6 +61,8 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Component<FloatEventListener>();
     t.Component<DoubleEventListener>();
     t.Component<StringEventListener>();
+    t.Component<ShortDoubleEventListener>();
+    t.Component<ShortDoubleConvertibleEventListener>();
     t.Component<Vector3EventListener>();
     t.Component<RectEventListener>();
     t.Component<ObjectEventListener>();
@@ -74,6 +78,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Component<FloatVariableListener>();
     t.Component<DoubleVariableListener>();
     t.Component<StringVariableListener>();
+    t.Component<ShortDoubleVariableListener>();
     t.Component<RectVariableListener>();
     t.Component<IntegerConvertibleVariableListener>();
     t.Component<FloatConvertibleVariableListener>();

@@ -1,4 +1,4 @@
-// Number text for the data types: invariant culture, .NET-style numeric formats.
+// Number text for the data types: the engine's invariant-culture numeric formats.
 #pragma once
 
 #include <string>

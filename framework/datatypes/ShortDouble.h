@@ -3,6 +3,7 @@
 // Units only tell a caller which range a value falls into; no text form applies them.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -87,11 +88,18 @@ public:
     // Standard double ordering; NaN sorts below every number and equals NaN.
     int CompareTo(ShortDouble other) const;
     bool Equals(ShortDouble other) const;
+    // An untyped value: false for none and for any other type (a plain double included).
+    bool Equals(const std::any& other) const {
+        const auto* v = std::any_cast<ShortDouble>(&other);
+        return v && Equals(*v);
+    }
     size_t HashCode() const;
 
     // Text, invariant culture. Default: custom format "0.#".
     std::string ToString() const;
-    // A standard or custom numeric format ("0.#", "N0", "F1", ...).
+    // A standard or custom numeric format ("0.#", "N0", "F1", ...); the empty format is the
+    // double's general text. This is the form composite formatting uses: Format("{0:0.#}", v)
+    // applies "0.#", Format("{0}", v) the general text.
     std::string ToString(std::string_view format) const;
     // The unit never changes the text.
     std::string ToString(const Unit& unit, std::string_view format) const;

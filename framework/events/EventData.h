@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "framework/utils/Dictionary.h"
 
 namespace Kestrune::Events {
 
@@ -35,6 +36,6 @@ struct AdsShowRewardedData {
 };
 
 // String-keyed values in insertion order.
-using DictionaryData = std::vector<std::pair<std::string, std::any>>;
+using DictionaryData = Kestrune::Dictionary;
 
 }  // namespace Kestrune::Events

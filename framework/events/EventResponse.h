@@ -54,6 +54,8 @@ ResponseArg ToResponseArg(const T& v) {
                   std::is_same_v<T, float> || std::is_same_v<T, double> ||
                   std::is_same_v<T, std::string>)
         return v;
+    else if constexpr (std::is_class_v<T> && std::is_convertible_v<const T&, double>)
+        return static_cast<double>(v);  // number types such as ShortDouble
     else
         return std::monostate{};
 }

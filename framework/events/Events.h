@@ -38,6 +38,7 @@ KESTRUNE_EVENT_FAMILY(Integer, int32_t)
 KESTRUNE_EVENT_FAMILY(Float, float)
 KESTRUNE_EVENT_FAMILY(Double, double)
 KESTRUNE_EVENT_FAMILY(String, std::string)
+KESTRUNE_EVENT_FAMILY(ShortDouble, DataTypes::ShortDouble)
 KESTRUNE_EVENT_FAMILY(Vector3, Engine::Vector3)
 KESTRUNE_EVENT_FAMILY(Rect, Engine::Rect)
 KESTRUNE_EVENT_FAMILY(Object, Engine::Object*)
@@ -49,6 +50,8 @@ KESTRUNE_EVENT_FAMILY(AdsShowRewarded, AdsShowRewardedData)
 
 class IntegerConvertibleEventListener : public BaseConvertibleEventListener<int32_t, IntegerEvent> {};
 class FloatConvertibleEventListener : public BaseConvertibleEventListener<float, FloatEvent> {};
+class ShortDoubleConvertibleEventListener
+    : public BaseConvertibleEventListener<DataTypes::ShortDouble, ShortDoubleEvent> {};
 
 // Raises its event when initialised with dispatchOnEnable set, or whenever Dispatch is called
 // (buttons, animation events).

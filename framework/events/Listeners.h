@@ -17,7 +17,9 @@
 #include "engine/log/Log.h"
 #include "framework/core/BaseMono.h"
 #include "framework/events/EventResponse.h"
+#include "framework/datatypes/ShortDouble.h"
 #include "framework/events/Formatting.h"
+#include "framework/events/ShortDoubleField.h"
 
 namespace Kestrune::Events {
 
@@ -93,17 +95,7 @@ class BooleanEventResponse : public BaseEventResponse<bool> {};
 class IntegerEventResponse : public BaseEventResponse<int32_t> {};
 class FloatEventResponse : public BaseEventResponse<float> {};
 class StringEventResponse : public BaseEventResponse<std::string> {};
-
-// The ShortDouble response of the convertible listener, declared by the module that knows
-// ShortDouble; until then a listener with convertType ShortDouble is an authoring error.
-template <class TType>
-struct ShortDoubleResponseFor {
-    struct None {
-        bool IsSet() const { return false; }
-        void Fields(Engine::FieldVisitor&) {}
-    };
-    using Type = None;
-};
+class ShortDoubleEventResponse : public BaseEventResponse<DataTypes::ShortDouble> {};
 
 template <class TType, class TEvent>
 class BaseConvertibleEventListener : public Core::BaseMono, public IEventListener<TType> {
@@ -116,7 +108,7 @@ public:
     FloatEventResponse floatResponse;
     BooleanEventResponse booleanResponse;
     StringEventResponse stringResponse;
-    typename ShortDoubleResponseFor<TType>::Type shortDoubleResponse;
+    ShortDoubleEventResponse shortDoubleResponse;
 
     void ListenEvents() override {
         Core::BaseMono::ListenEvents();
@@ -143,7 +135,7 @@ public:
                 if constexpr (std::is_same_v<TType, bool>) return Need(booleanResponse).Invoke(value);
                 break;
             case ConvertType::ShortDouble:
-                if constexpr (requires { shortDoubleResponse.Invoke(value); })
+                if constexpr (std::is_same_v<TType, DataTypes::ShortDouble>)
                     return Need(shortDoubleResponse).Invoke(value);
                 break;
         }

@@ -4,7 +4,8 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
-#include "engine/log/Log.h"
+#include "framework/utils/Logwright.h"
+#include "framework/utils/MonoBehaviorExtension.h"
 #include "engine/time/Routine.h"
 #include "framework/core/BaseMono.h"
 
@@ -17,21 +18,21 @@ void PoolData::Fields(Engine::FieldVisitor& f) {
     f("preSpawn", preSpawn);
 }
 
-void Pools::Queue::Push(SceneObject* o) {
+void Pools::Queue::Push(Out o) {
     if (size_ == items_.size()) {
         // Grow by unrolling into a fresh buffer; only while the pool warms up.
-        std::vector<Engine::Ref<SceneObject>> next(std::max<size_t>(4, items_.size() * 2));
+        std::vector<Out> next(std::max<size_t>(4, items_.size() * 2));
         for (size_t i = 0; i < size_; ++i) next[i] = items_[(head_ + i) % items_.size()];
         items_ = std::move(next);
         head_ = 0;
     }
-    items_[(head_ + size_) % items_.size()].Reset(o);
+    items_[(head_ + size_) % items_.size()] = o;
     ++size_;
 }
 
-SceneObject* Pools::Queue::Pop() {
-    SceneObject* o = items_[head_].Get();
-    items_[head_].Reset();
+Pools::Out Pools::Queue::Pop() {
+    Out o = items_[head_];
+    items_[head_] = {};
     head_ = (head_ + 1) % items_.size();
     --size_;
     return o;
@@ -39,7 +40,7 @@ SceneObject* Pools::Queue::Pop() {
 
 bool Pools::Queue::Contains(const SceneObject* o) const {
     for (size_t i = 0; i < size_; ++i)
-        if (items_[(head_ + i) % items_.size()].Get() == o) return true;
+        if (items_[(head_ + i) % items_.size()].object.Get() == o) return true;
     return false;
 }
 
@@ -89,8 +90,9 @@ void Pools::PreSpawn() {
 
 void Pools::SpawnNew(const Engine::ObjectTemplate& prefab) {
     SceneObject& o = Engine::Instantiate(prefab);
-    o.AddComponent<PooledObjectId>().prefab = &prefab;
-    activePool_.emplace_back(&o);
+    auto& id = o.AddComponent<PooledObjectId>();
+    id.prefab = &prefab;
+    activePool_.push_back({Engine::Ref<SceneObject>(o), Engine::Ref<PooledObjectId>(id)});
     Despawn(o, false);
 }
 
@@ -99,58 +101,76 @@ SceneObject& Pools::Spawn(const Engine::ObjectTemplate& prefab, SceneObject* par
     Initialize();
     Queue& q = waitPool_[&prefab];
     // Parked objects destroyed behind the pool's back (a scene teardown) are skipped.
-    SceneObject* o = nullptr;
-    while (!o) {
+    Out out;
+    while (!out.object || !out.id) {
         if (q.Empty()) SpawnNew(prefab);
-        o = q.Pop();
+        out = q.Pop();
     }
-    o->SetParent(parent, true);
-    o->SetActive(true);
-    if (initialize) Initialize(*o);
-    activePool_.emplace_back(o);
-    return *o;
+    SceneObject& o = *out.object;
+    MoveTo(o, parent);
+    o.SetActive(true);
+    if (initialize) EachBaseMono(o, out.id.Get(), [](Core::BaseMono& m) { m.Initialize(); });
+    activePool_.push_back(out);
+    return o;
 }
 
 void Pools::Despawn(SceneObject& object, bool destroy) {
-    auto* id = object.GetComponent<PooledObjectId>();
-    if (!id) {
-        Engine::Log::Error(object.Name() + " is not a pooled object!", object.Name());
-        return;
-    }
+    // The active list remembers each object's identity, so the common case needs no search
+    // of the object's components.
     auto it = std::find_if(activePool_.begin(), activePool_.end(),
-                           [&](const auto& r) { return r.Get() == &object; });
+                           [&](const Out& o) { return o.object.Get() == &object; });
     if (it == activePool_.end()) {
-        Engine::Log::Error(object.Name() + " is not in active pool!", object.Name());
+        if (!object.GetComponent<PooledObjectId>())
+            Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
+        else
+            Utils::Logwright::LogError(object.Name() + " is not in active pool!");
         return;
     }
+    Out out = *it;
     activePool_.erase(it);
+    PooledObjectId* id = out.id.Get();
+    if (!id) {
+        Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
+        return;
+    }
     Queue& q = waitPool_[id->prefab];
     if (q.Contains(&object)) {
-        Engine::Log::Error(object.Name() + " is already pooled!", object.Name());
+        Utils::Logwright::LogError(object.Name() + " is already pooled!");
         return;
     }
-    CleanUp(object);
+    EachBaseMono(object, id, [](Core::BaseMono& m) { m.CleanUp(); });
     if (destroy) {
         Engine::Destroy(object);
         return;
     }
     object.SetActive(false);
-    object.SetParent(&EnsureContainer(), true);
-    q.Push(&object);
+    MoveTo(object, &EnsureContainer());
+    q.Push(out);
+}
+
+void Pools::MoveTo(SceneObject& o, SceneObject* parent) {
+    // Under the container (at the origin, never moved) and at a scene root, local and world
+    // poses are the same, so the object moves between them without pose arithmetic.
+    SceneObject* c = container_.Get();
+    bool plain = c && !c->Parent() && c->LocalPosition() == Engine::Vector3(0.f) &&
+                 c->LocalRotation() == Engine::Quaternion(1.f, 0.f, 0.f, 0.f) &&
+                 c->LocalScale() == Engine::Vector3(1.f) &&
+                 (parent == nullptr || parent == c) && (o.Parent() == nullptr || o.Parent() == c);
+    o.SetParent(parent, !plain);
 }
 
 void Pools::DespawnAll() {
-    std::vector<Engine::Ref<SceneObject>> out = activePool_;
+    std::vector<Out> out = activePool_;
     for (auto& r : out)
-        if (SceneObject* o = r.Get()) Despawn(*o, false);
+        if (SceneObject* o = r.object.Get()) Despawn(*o, false);
     // Objects destroyed while out (with their scene) leave nothing behind.
-    std::erase_if(activePool_, [](const auto& r) { return !r; });
+    std::erase_if(activePool_, [](const Out& r) { return !r.object; });
 }
 
 void Pools::DestroyAll() {
     for (auto& [prefab, q] : waitPool_)
-        q.ForEach([](const Engine::Ref<SceneObject>& r) {
-            if (SceneObject* o = r.Get()) Engine::Destroy(*o);
+        q.ForEach([](const Out& r) {
+            if (SceneObject* o = r.object.Get()) Engine::Destroy(*o);
         });
     waitPool_.clear();
 }
@@ -167,49 +187,56 @@ size_t Pools::ParkedCount(const Engine::ObjectTemplate& prefab) const {
     return it == waitPool_.end() ? 0 : it->second.Size();
 }
 
+namespace {
+uint64_t Signature(const SceneObject& o) {
+    uint64_t h = o.Components().size() * 0x9E3779B97F4A7C15ull;
+    for (auto& c : o.Components())
+        if (!c->IsDestroyed())
+            h = (h ^ ((uint64_t{c->Slot()} << 32) | c->Generation())) * 0x100000001B3ull;
+    for (auto& ch : o.Children()) h = (h ^ Signature(*ch)) * 0x100000001B3ull;
+    return h;
+}
+}  // namespace
+
 template <class F>
-void Pools::EachBaseMono(SceneObject& object, F f) {
-    // The shared scratch list keeps steady-state despawns free of allocation; a walk that
-    // starts inside another (a CleanUp that despawns) takes its own list.
-    std::vector<Core::BaseMono*> local;
-    std::vector<Core::BaseMono*>& list = walking_ == 0 ? scratch_ : local;
-    list.clear();
-    object.GetComponentsInChildren<Core::BaseMono>(list, true);
-    ++walking_;
-    try {
-        for (Core::BaseMono* m : list) f(*m);
-    } catch (...) {
-        --walking_;
-        throw;
+void Pools::EachBaseMono(SceneObject& object, PooledObjectId* id, F f) {
+    if (!id) {
+        for (Core::BaseMono* m : object.GetComponentsInChildren<Core::BaseMono>(true)) f(*m);
+        return;
     }
-    --walking_;
+    uint64_t sig = Signature(object);
+    if (sig != id->signature || id->monos.empty()) {
+        id->monos.clear();
+        for (Core::BaseMono* m : object.GetComponentsInChildren<Core::BaseMono>(true))
+            id->monos.emplace_back(m);
+        id->signature = sig;
+    }
+    // Walk by index: a callback may change the tree, which only invalidates the cache.
+    for (size_t i = 0; i < id->monos.size(); ++i)
+        if (Core::BaseMono* m = id->monos[i].Get()) f(*m);
 }
 
 void Pools::Initialize(SceneObject& object) {
-    EachBaseMono(object, [](Core::BaseMono& m) { m.Initialize(); });
+    EachBaseMono(object, object.GetComponent<PooledObjectId>(), [](Core::BaseMono& m) { m.Initialize(); });
 }
 
 void Pools::CleanUp(SceneObject& object) {
-    EachBaseMono(object, [](Core::BaseMono& m) { m.CleanUp(); });
+    EachBaseMono(object, object.GetComponent<PooledObjectId>(), [](Core::BaseMono& m) { m.CleanUp(); });
 }
 
 void PooledParticleCallback::OnParticleSystemStopped() {
-    if (IsActiveAndEnabled()) StartRoutine(DespawnNextFrame());
-}
-
-Engine::Routine PooledParticleCallback::DespawnNextFrame() {
-    co_await Engine::NextFrame{};
-    if (pools) pools->Despawn(Owner(), false);
+    // The effect reports from inside its own update; the object goes back a frame later.
+    Utils::MonoBehaviorExtension::Delay(*this, 1, [this] {
+        if (pools) pools->Despawn(Owner(), false);
+    });
 }
 
 void DelayDespawn::DoEnable() {
     Core::BaseMono::DoEnable();
-    StartRoutine(DespawnAfter(delay));
-}
-
-Engine::Routine DelayDespawn::DespawnAfter(float seconds) {
-    co_await Engine::WaitSeconds{seconds};
-    if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
+    // The wait dies with the deactivation, so an object returned early is not returned twice.
+    Utils::MonoBehaviorExtension::Delay(*this, delay, false, [this] {
+        if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
+    });
 }
 
 void DelayDespawn::Fields(Engine::FieldVisitor& f) {

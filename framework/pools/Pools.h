@@ -34,6 +34,13 @@ struct PoolData {
 class PooledObjectId : public Engine::Component {
 public:
     const Engine::ObjectTemplate* prefab = nullptr;
+
+private:
+    friend class Pools;
+    // The tree's BaseMono components, kept while the tree's components stay the same (a
+    // signature of their handles), so recycling does not search the tree every time.
+    std::vector<Engine::Ref<Core::BaseMono>> monos;
+    uint64_t signature = 0;
 };
 
 class Pools : public Core::BaseSO, public Core::IPoolsAsset {
@@ -84,13 +91,18 @@ public:
     size_t ParkedCount(const Engine::ObjectTemplate& prefab) const;
 
 private:
+    // An object made here with its identity component (so recycling needs no lookup).
+    struct Out {
+        Engine::Ref<Engine::SceneObject> object;
+        Engine::Ref<PooledObjectId> id;
+    };
     // A first-in first-out queue that reuses its storage (no allocation once warm).
     class Queue {
     public:
         bool Empty() const { return size_ == 0; }
         size_t Size() const { return size_; }
-        void Push(Engine::SceneObject* o);
-        Engine::SceneObject* Pop();
+        void Push(Out o);
+        Out Pop();
         bool Contains(const Engine::SceneObject* o) const;
         template <class F>
         void ForEach(F f) const {
@@ -98,23 +110,24 @@ private:
         }
 
     private:
-        std::vector<Engine::Ref<Engine::SceneObject>> items_;
+        std::vector<Out> items_;
         size_t head_ = 0, size_ = 0;
     };
 
     Engine::SceneObject& EnsureContainer();
     void OnSceneChanging();
     template <class F>
-    void EachBaseMono(Engine::SceneObject& object, F f);
+    void EachBaseMono(Engine::SceneObject& object, PooledObjectId* id, F f);
+
+    void MoveTo(Engine::SceneObject& o, Engine::SceneObject* parent);
 
     std::unordered_map<const Engine::ObjectTemplate*, Queue> waitPool_;
-    std::vector<Engine::Ref<Engine::SceneObject>> activePool_;
+    std::vector<Out> activePool_;
     Engine::Ref<Engine::SceneObject> container_;
     bool initialized_ = false;
     // The scene-change hook calls through this, so a pool that dies first is never called.
     std::shared_ptr<Pools*> self_;
-    std::vector<Core::BaseMono*> scratch_;
-    int walking_ = 0;
+
 };
 
 // Returns its object to the pool the frame after the particle effect on it reported its end.
@@ -122,9 +135,6 @@ class PooledParticleCallback : public Core::BaseMono {
 public:
     // Called by the particle effect when it has stopped.
     void OnParticleSystemStopped();
-
-private:
-    Engine::Routine DespawnNextFrame();
 };
 
 // Returns its object to the pool `delay` seconds of game time after each enable, unless it
@@ -134,9 +144,6 @@ public:
     float delay = 0.f;
     void DoEnable() override;
     void Fields(Engine::FieldVisitor& f) override;
-
-private:
-    Engine::Routine DespawnAfter(float seconds);
 };
 
 }  // namespace Kestrune::Pools

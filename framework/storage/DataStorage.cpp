@@ -8,28 +8,13 @@
 
 #include "engine/log/Log.h"
 #include "framework/storage/Nrbf.h"
+#include "framework/utils/Logwright.h"
 
 namespace Kestrune::DataStorage {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Fills "{0}", "{1}", "{2}" of the store's fixed messages; arguments are never formats.
-std::string Fill(std::string_view format, std::initializer_list<std::string_view> args) {
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '{' && i + 2 < format.size() && format[i + 2] == '}') {
-            const size_t n = static_cast<size_t>(format[i + 1] - '0');
-            if (n < args.size()) {
-                out += *(args.begin() + n);
-                i += 2;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
+using Kestrune::Utils::Logwright;
 
 }  // namespace
 
@@ -87,7 +72,7 @@ void DataStorage::LoadFile() {
     bool backupExists = ops_.Exists(backup);
     try {
         if (backupExists && !mainExists) {
-            Engine::Log::Error(Fill("Recover {0} from {1}", {path_, backup}));
+            Logwright::LogErrorFormat("Recover {0} from {1}", path_, backup);
             ops_.Rename(backup, path_);
             ops_.SyncDirectory(Directory());
             mainExists = true;
@@ -95,8 +80,8 @@ void DataStorage::LoadFile() {
         }
     } catch (const FileError& e) {
         // The backup could not be moved: read it where it is.
-        Engine::Log::Error(
-            Fill("Exception deserialize {0}: {1} {2}", {path_, e.what(), e.operation()}));
+        Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", path_, e.what(),
+                                  e.operation());
         try {
             data_ = ReadStore(backup);
         } catch (const std::exception&) {
@@ -109,12 +94,11 @@ void DataStorage::LoadFile() {
         return;
     } catch (const NrbfError& e) {
         loadError_ = e.what();
-        Engine::Log::Error(
-            Fill("Exception deserialize {0}: {1} {2}", {path_, e.what(), e.where()}));
+        Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", path_, e.what(), e.where());
     } catch (const FileError& e) {
         loadError_ = e.what();
-        Engine::Log::Error(
-            Fill("Exception deserialize {0}: {1} {2}", {path_, e.what(), e.operation()}));
+        Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", path_, e.what(),
+                                  e.operation());
     }
     // The unreadable file is kept out of the save cycle, where the next save would delete it.
     try {
@@ -127,16 +111,16 @@ void DataStorage::LoadFile() {
     if (!backupExists) return;
     try {
         PersistentData recovered = ReadStore(backup);
-        Engine::Log::Error(Fill("Recover {0} from {1}", {path_, backup}));
+        Logwright::LogErrorFormat("Recover {0} from {1}", path_, backup);
         data_ = std::move(recovered);
         ops_.Rename(backup, path_);
         ops_.SyncDirectory(Directory());
     } catch (const NrbfError& e) {
-        Engine::Log::Error(
-            Fill("Exception deserialize {0}: {1} {2}", {backup, e.what(), e.where()}));
+        Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", backup, e.what(),
+                                  e.where());
     } catch (const FileError& e) {
-        Engine::Log::Error(
-            Fill("Exception deserialize {0}: {1} {2}", {backup, e.what(), e.operation()}));
+        Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", backup, e.what(),
+                                  e.operation());
     }
 }
 
@@ -145,7 +129,7 @@ void DataStorage::Save() {
     try {
         Nrbf::Serialize(data_, bytes);
     } catch (const NrbfError& e) {
-        Engine::Log::Error(Fill("Saving {0} error {1} {2}", {path_, e.what(), e.where()}));
+        Logwright::LogErrorFormat("Saving {0} error {1} {2}", path_, e.what(), e.where());
         throw;
     }
     try {
@@ -160,10 +144,10 @@ void DataStorage::Save() {
         ops_.SyncDirectory(dir);
         ops_.Remove(backup);
     } catch (const FileError& e) {
-        Engine::Log::Error(Fill("Saving {0} error {1} {2}", {path_, e.what(), e.operation()}));
+        Logwright::LogErrorFormat("Saving {0} error {1} {2}", path_, e.what(), e.operation());
         throw;
     }
-    Engine::Log::Info(Fill("Saving {0} successfully", {path_}));
+    Logwright::LogFormat("Saving {0} successfully", path_);
 }
 
 void DataStorage::Serialize(const PersistentData& root, std::ostream& stream) {

@@ -205,6 +205,16 @@ private:
                  at);
     }
 
+    // Value slots are reserved before their bytes are read; every slot that is not part of a
+    // run of nulls costs at least one byte, so more slots than bytes means a hostile stream
+    // (nested declarations would otherwise multiply their counts).
+    uint32_t ReserveValues(uint32_t n) {
+        const size_t first = s_.vals.size();
+        if (first + n > size_ + 4096) Fail("the stream declares more values than it holds");
+        s_.vals.resize(first + n);
+        return static_cast<uint32_t>(first);
+    }
+
     uint32_t AddObject(int32_t id, ObjKind kind, size_t at) {
         Obj o;
         o.id = id;
@@ -316,8 +326,7 @@ private:
 
     void ReadMembers(uint32_t obj, uint32_t cls, int nesting) {
         const ClassDef c = s_.classes[cls];
-        const auto first = static_cast<uint32_t>(s_.vals.size());
-        s_.vals.resize(first + c.memberCount);
+        const uint32_t first = ReserveValues(c.memberCount);
         s_.objs[obj].cls = cls;
         s_.objs[obj].firstVal = first;
         s_.objs[obj].valCount = c.memberCount;
@@ -375,8 +384,7 @@ private:
     }
 
     void ReadElements(uint32_t obj, uint32_t n, int nesting) {
-        const auto first = static_cast<uint32_t>(s_.vals.size());
-        s_.vals.resize(first + n);
+        const uint32_t first = ReserveValues(n);
         s_.objs[obj].firstVal = first;
         s_.objs[obj].valCount = n;
         for (uint32_t i = 0; i < n;) {
@@ -705,12 +713,14 @@ private:
         }
     }
 
-    std::string_view TakeText(const Obj& s) {
-        if (s.text.size() > textBudget_)
-            Fail("shared strings expand beyond any real save file", s.offset);
-        textBudget_ -= s.text.size();
-        return s.text;
+    // Text copied into the store is charged to a budget proportional to the input, so that
+    // many references to one long string (or enum type name) cannot multiply it.
+    std::string_view Charge(std::string_view text, size_t at) {
+        if (text.size() > textBudget_) Fail("shared strings expand beyond any real save file", at);
+        textBudget_ -= text.size();
+        return text;
     }
+    std::string_view TakeText(const Obj& s) { return Charge(s.text, s.offset); }
 
     std::any ConvertValue(const Val& v, size_t at, const std::string& key, int depth) {
         switch (v.kind) {
@@ -765,7 +775,7 @@ private:
             return child;
         }
         if (IsEnumShape(c, s_.members))
-            return EnumValue{std::string(c.name),
+            return EnumValue{std::string(Charge(c.name, o.offset)),
                              PrimitiveMember<int32_t>(o, kEnumMember, Primitive::Int32)};
         Fail("unknown type '" + std::string(c.name) + "' (value of '" + key + "')", o.offset);
     }

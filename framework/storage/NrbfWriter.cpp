@@ -134,7 +134,8 @@ private:
     void WriteDictionary(const Pending& p) {
         const auto& pd = *static_cast<const PersistentData*>(p.object);
         const bool hasPairs = !pd.data.empty();
-        if (Header(hasPairs ? "dict+pairs" : "dict", p.id)) {
+        // Keys no type name can take: the two member layouts of the dictionary.
+        if (Header(hasPairs ? "\x01dictionary with pairs" : "\x01dictionary", p.id)) {
             U8(Record::SystemClassWithMembersAndTypes);
             I32(p.id);
             Text(kDictionary);

@@ -1,7 +1,7 @@
 // BaseVariable<T>: an event asset that also holds one value. A memory-only variable starts
 // every run from initializeValue; a savable one (isSavable, kinds the save file holds) keeps
-// its value in the save store under its id, read with initializeValue as the default and
-// written in memory until the next save. With isRaiseEvent every write raises the variable
+// its value in GameData under its id, read with initializeValue as the default and written in
+// memory until the next GameData::Save. Other kinds (vectors, objects) are always memory-only. With isRaiseEvent every write raises the variable
 // with the written value, even when it did not change.
 #pragma once
 
@@ -11,9 +11,17 @@
 
 #include "framework/events/BaseEvent.h"
 #include "framework/events/Formatting.h"
-#include "framework/variables/SaveStore.h"
+#include "framework/datatypes/ShortDouble.h"
+#include "framework/storage/GameData.h"
 
 namespace Kestrune::Variables {
+
+// The kinds the save file holds.
+template <class T>
+concept SavableKind = std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
+                      std::is_same_v<T, int64_t> || std::is_same_v<T, float> ||
+                      std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+                      std::is_same_v<T, DataTypes::ShortDouble> || std::is_enum_v<T>;
 
 template <class TType>
 class IVariable {
@@ -33,14 +41,14 @@ public:
 
     TType Value() const override {
         if constexpr (SavableKind<TType>)
-            if (isSavable) return SaveStore().Get(this->id, initializeValue);
+            if (isSavable) return DataStorage::GameData::Get<TType>(this->id, initializeValue);
         return runtimeValue;
     }
     void SetValue(const TType& v) override {
         bool saved = false;
         if constexpr (SavableKind<TType>) {
             if (isSavable) {
-                SaveStore().Set(this->id, v);
+                DataStorage::GameData::Set(this->id, v);
                 saved = true;
             }
         }
@@ -53,8 +61,8 @@ public:
 
     // The text of Value.
     std::string ToString() const {
-        if constexpr (requires(const TType& x) { Events::DefaultText(x); })
-            return std::string(Events::DefaultText(Value()));
+        if constexpr (Events::Formattable<TType>)
+            return Events::DefaultText(Value());
         else
             return this->TypeName();
     }
@@ -92,7 +100,7 @@ public:
         if (useVariable) Var().SetValue(v);
         else constantValue = v;
     }
-    std::string ToString() const { return std::string(Events::DefaultText(Value())); }
+    std::string ToString() const { return Events::DefaultText(Value()); }
 
     void Fields(Engine::FieldVisitor& f) {
         f("useVariable", useVariable);

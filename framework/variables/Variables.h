@@ -70,6 +70,7 @@ class IntegerVariable : public BaseVariable<int32_t> {};
 class FloatVariable : public BaseVariable<float> {};
 class DoubleVariable : public BaseVariable<double> {};
 class StringVariable : public BaseVariable<std::string> {};
+class ShortDoubleVariable : public BaseVariable<DataTypes::ShortDouble> {};
 class Vector3Variable : public BaseVariable<Engine::Vector3> {};
 class RectVariable : public BaseVariable<Engine::Rect> {};
 class BoundsVariable : public BaseVariable<Engine::Bounds> {};
@@ -82,6 +83,7 @@ class IntegerReference : public BaseReference<int32_t, IntegerVariable> {};
 class FloatReference : public BaseReference<float, FloatVariable> {};
 class DoubleReference : public BaseReference<double, DoubleVariable> {};
 class StringReference : public BaseReference<std::string, StringVariable> {};
+class ShortDoubleReference : public BaseReference<DataTypes::ShortDouble, ShortDoubleVariable> {};
 class Vector3Reference : public BaseReference<Engine::Vector3, Vector3Variable> {};
 class RectReference : public BaseReference<Engine::Rect, RectVariable> {};
 class BoundsReference : public BaseReference<Engine::Bounds, BoundsVariable> {};
@@ -107,6 +109,9 @@ class DoubleVariableListener
     : public BaseVariableListener<double, DoubleVariable, Events::DoubleEventResponse> {};
 class StringVariableListener
     : public BaseVariableListener<std::string, StringVariable, Events::StringEventResponse> {};
+class ShortDoubleVariableListener
+    : public BaseVariableListener<DataTypes::ShortDouble, ShortDoubleVariable,
+                                  Events::ShortDoubleEventResponse> {};
 class RectVariableListener
     : public BaseVariableListener<Engine::Rect, RectVariable, Events::RectEventResponse> {};
 

@@ -17,7 +17,8 @@ struct AnimTest : ::testing::Test {
     Engine::Skeleton skeleton;
     AnimTest() {
         int r = skeleton.AddBone("root", -1, {});
-        int a = skeleton.AddBone("arm", r, {{0.f, 1.f, 0.f}, Engine::Identity(), Engine::Vector3(1.f)});
+        int a =
+            skeleton.AddBone("arm", r, {{0.f, 1.f, 0.f}, Engine::Identity(), Engine::Vector3(1.f)});
         skeleton.AddBone("hand", a, {{0.f, 1.f, 0.f}, Engine::Identity(), Engine::Vector3(1.f)});
     }
     // "arm" x goes from `x0` to `x1` over `length` seconds.

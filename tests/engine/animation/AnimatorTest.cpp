@@ -1,4 +1,5 @@
 #include "AnimFixture.h"
+#include "engine/animation/ClipSampler.h"
 #include "engine/animation/TwoBoneIK.h"
 #include "engine/log/Log.h"
 
@@ -49,8 +50,11 @@ TEST_F(AnimatorTest, CrossFadeWeightsRiseOverFixedSeconds) {
         float weight;
         float armX;
     };
-    const Step steps[] = {{0.025f, 0.25f, -0.5f}, {0.025f, 0.5f, 0.f}, {0.025f, 0.75f, 0.5f},
-                          {0.025f, 1.f, 1.f}, {0.5f, 1.f, 1.f}};
+    const Step steps[] = {{0.025f, 0.25f, -0.5f},
+                          {0.025f, 0.5f, 0.f},
+                          {0.025f, 0.75f, 0.5f},
+                          {0.025f, 1.f, 1.f},
+                          {0.5f, 1.f, 1.f}};
     for (const auto& s : steps) {
         a.Update(s.dt);
         EXPECT_NEAR(a.CurrentStateWeight(0), s.weight, 1e-4f);
@@ -125,8 +129,10 @@ TEST_F(AnimatorTest, EventsFireOncePerPassWhateverTheFrameSize) {
         {0.6f, 1, {"OnDash", "OnHit(1)", "OnHit(2)"}},  // one frame skips over the marker
         {0.5f, 1, {"OnDash", "OnHit(1)", "OnHit(2)"}},  // lands exactly on it
         {0.31f, 5, {"OnDash", "OnHit(1)", "OnHit(2)", "OnDash", "OnHit(1)", "OnHit(2)"}},
-        {2.6f, 1, {"OnDash", "OnHit(1)", "OnHit(2)", "OnDash", "OnHit(1)", "OnHit(2)", "OnDash",
-                   "OnHit(1)", "OnHit(2)"}},  // several loops in one frame: once per loop
+        {2.6f,
+         1,
+         {"OnDash", "OnHit(1)", "OnHit(2)", "OnDash", "OnHit(1)", "OnHit(2)", "OnDash", "OnHit(1)",
+          "OnHit(2)"}},  // several loops in one frame: once per loop
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dt);
@@ -210,8 +216,10 @@ TEST_F(AnimatorTest, TwoBoneIKReachesTheTargetByWeight) {
         Vector3 target;
         float weight;
     };
-    const Case cases[] = {{{1.f, 0.5f, 0.3f}, 1.f}, {{-0.5f, 1.2f, 0.f}, 1.f},
-                          {{0.f, 0.f, -1.2f}, 1.f}, {{1.f, 0.5f, 0.3f}, 0.f}};
+    const Case cases[] = {{{1.f, 0.5f, 0.3f}, 1.f},
+                          {{-0.5f, 1.2f, 0.f}, 1.f},
+                          {{0.f, 0.f, -1.2f}, 1.f},
+                          {{1.f, 0.5f, 0.3f}, 0.f}};
     for (const auto& c : cases) {
         Pose pose;
         arm.BindPose(pose);
@@ -251,10 +259,12 @@ TEST_F(AnimatorTest, IKConstraintOnTheAnimatorFollowsItsTargetAndWeight) {
     a.Setup(c, arm);
     ik.SetWeight(0.f);
     a.Update(0.f);
-    EXPECT_NEAR(Magnitude(BoneModelPosition(arm, a.CurrentPose(), 2) - Vector3(0.f, 1.f, 1.f)), 0.f, 1e-5f);
+    EXPECT_NEAR(Magnitude(BoneModelPosition(arm, a.CurrentPose(), 2) - Vector3(0.f, 1.f, 1.f)), 0.f,
+                1e-5f);
     ik.SetWeight(1.f);
     a.Update(0.f);
-    EXPECT_NEAR(Magnitude(BoneModelPosition(arm, a.CurrentPose(), 2) - goal.Position()), 0.f, 1e-3f);
+    EXPECT_NEAR(Magnitude(BoneModelPosition(arm, a.CurrentPose(), 2) - goal.Position()), 0.f,
+                1e-3f);
 }
 
 namespace {
@@ -272,7 +282,8 @@ TEST_F(AnimatorTest, FloatCurvesDriveReceiversAndFreezeWhenTheAnimatorIsDisabled
     AnimationClip sweepArrow;
     sweepArrow.length = 1.f;
     sweepArrow.loop = true;
-    sweepArrow.floatCurves.push_back({"Panel/Arrow", "anchoredPosition.x", {{0.f, -100.f}, {0.5f, 100.f}, {1.f, -100.f}}});
+    sweepArrow.floatCurves.push_back(
+        {"Panel/Arrow", "anchoredPosition.x", {{0.f, -100.f}, {0.5f, 100.f}, {1.f, -100.f}}});
     AnimatorController c;
     c.AddLayer("Base");
     c.AddState(0, "sweep", &sweepArrow);
@@ -287,4 +298,69 @@ TEST_F(AnimatorTest, FloatCurvesDriveReceiversAndFreezeWhenTheAnimatorIsDisabled
     a.SetEnabled(false);
     app.RunFrame(0.25f);
     EXPECT_NEAR(arrow.x, 100.f, 1e-3f);
+}
+
+TEST_F(AnimTest, FloatCurvesFallBackToTheTransformsOwnProperties) {
+    AnimationClip pop;
+    pop.length = 1.f;
+    pop.floatCurves.push_back({"Badge", "localScale.x", {{0.f, 0.f}, {1.f, 2.f}}});
+    pop.floatCurves.push_back({"Badge", "localPosition.y", {{0.f, 0.f}, {1.f, -4.f}}});
+    pop.floatCurves.push_back({"Badge", "glow", {{0.f, 0.f}, {1.f, 1.f}}});  // nobody takes it
+    auto& root = Object("hud");
+    auto& badge = root.CreateChild("Badge");
+    SampleClip(pop, 0.5f, root);
+    EXPECT_NEAR(badge.LocalScale().x, 1.f, 1e-5f);
+    EXPECT_NEAR(badge.LocalScale().y, 1.f, 1e-5f);
+    EXPECT_NEAR(badge.LocalPosition().y, -2.f, 1e-5f);
+    EXPECT_FALSE(ApplyFloatProperty(badge, "glow", 1.f));
+    EXPECT_FALSE(ApplyFloatProperty(badge, "localScale.w", 1.f));
+}
+
+namespace {
+// A listener the way game code writes one: methods bound by name.
+struct Relay : Component, AnimationEventReceiver {
+    AnimationEventMethods methods;
+    std::vector<std::string> calls;
+    Relay() {
+        methods.Bind("OnDash", [this] { calls.push_back("dash"); });
+        methods.BindInt("OnHit", [this](int i) { calls.push_back("hit " + std::to_string(i)); });
+    }
+    bool ReceiveAnimationEvent(const AnimationEvent& e) override { return methods.Dispatch(e); }
+};
+}  // namespace
+
+TEST_F(AnimatorTest, EventsReachListenerMethodsByNameOnTheAnimatorsObjectOnly) {
+    sweep.AddEvent(0.1f, "OnDash", 5);  // an int the method does not take is ignored
+    sweep.AddEvent(0.2f, "OnHit", 2);
+    sweep.AddEvent(0.3f, "OnHit");
+    auto& relay = model.AddComponent<Relay>();
+    auto& elsewhere = Object("other").AddComponent<Relay>();
+    Animator& a = Make();
+    a.Play("sweep", 0);
+    a.Update(0.5f);
+    EXPECT_EQ(relay.calls, (std::vector<std::string>{"dash", "hit 2", "hit 0"}));
+    EXPECT_TRUE(elsewhere.calls.empty());
+    EXPECT_TRUE(relay.methods.Has("OnHit"));
+    EXPECT_FALSE(relay.methods.Has("OnThrow"));
+}
+
+TEST_F(AnimatorTest, AnEventThatSwitchesStateStopsTheRestOfThatPass) {
+    sweep.AddEvent(0.1f, "OnDash");
+    sweep.AddEvent(0.2f, "OnHit", 1);
+    struct Switcher : Component, AnimationEventReceiver {
+        Animator* anim = nullptr;
+        int hits = 0;
+        bool ReceiveAnimationEvent(const AnimationEvent& e) override {
+            if (e.functionName == "OnDash") anim->Play("left", 0);
+            if (e.functionName == "OnHit") ++hits;
+            return true;
+        }
+    };
+    auto& s = model.AddComponent<Switcher>();
+    Animator& a = Make();
+    s.anim = &a;
+    a.Play("sweep", 0);
+    a.Update(0.5f);
+    EXPECT_EQ(a.CurrentStateName(0), "left");
+    EXPECT_EQ(s.hits, 0);
 }

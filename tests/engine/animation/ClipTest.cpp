@@ -14,10 +14,10 @@ TEST(Clip, SamplingInterpolatesWrapsLoopsAndClampsOthers) {
         float expectedX;
     };
     const Case cases[] = {
-        {Interpolation::Linear, false, 0.25f, 1.f},  {Interpolation::Linear, false, 0.75f, 3.f},
-        {Interpolation::Step, false, 0.75f, 2.f},    {Interpolation::Linear, true, 1.25f, 1.f},
-        {Interpolation::Linear, false, 1.25f, 4.f},  {Interpolation::Linear, false, -1.f, 0.f},
-        {Interpolation::Smooth, false, 0.5f, 2.f},   {Interpolation::Linear, true, -0.25f, 3.f},
+        {Interpolation::Linear, false, 0.25f, 1.f}, {Interpolation::Linear, false, 0.75f, 3.f},
+        {Interpolation::Step, false, 0.75f, 2.f},   {Interpolation::Linear, true, 1.25f, 1.f},
+        {Interpolation::Linear, false, 1.25f, 4.f}, {Interpolation::Linear, false, -1.f, 0.f},
+        {Interpolation::Smooth, false, 0.5f, 2.f},  {Interpolation::Linear, true, -0.25f, 3.f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
@@ -78,7 +78,8 @@ TEST_F(AnimTest, SkinningFollowsTheBonesAndRestsInTheBindPose) {
     // Arm moved to x = 2 and turned so its up points along +x: 0.5 above it lands at x 2.5.
     EXPECT_NEAR(Magnitude(out[1] - Vector3(2.5f, 1.f, 0.f)), 0.f, 1e-4f);
     EXPECT_NEAR(Magnitude(out[0] - mesh.vertices[0]), 0.f, 1e-5f);
-    EXPECT_NEAR(Magnitude(out[2] - (Vector3(2.5f, 1.f, 0.f) + mesh.vertices[2]) * 0.5f), 0.f, 1e-4f);
+    EXPECT_NEAR(Magnitude(out[2] - (Vector3(2.5f, 1.f, 0.f) + mesh.vertices[2]) * 0.5f), 0.f,
+                1e-4f);
 }
 
 TEST_F(AnimTest, SampleAnimPosesItsObjectsByFrameAndByRate) {

@@ -4,6 +4,7 @@
 #include "AnimFixture.h"
 #include "content/art/HumanoidClips.h"
 #include "content/art/HumanoidRig.h"
+#include "engine/animation/ClipSampler.h"
 #include "engine/animation/Skinning.h"
 
 using namespace Engine;
@@ -83,8 +84,9 @@ TEST(Humanoid, ControllerHasTheStatesOfEveryLayer) {
     const auto& c = Art::HumanoidController();
     ASSERT_EQ(c.LayerCount(), 4);
     for (int layer = 1; layer < 4; ++layer) {
-        EXPECT_EQ(c.GetLayer(layer).states[static_cast<size_t>(c.GetLayer(layer).defaultState)].name,
-                  "empty");
+        EXPECT_EQ(
+            c.GetLayer(layer).states[static_cast<size_t>(c.GetLayer(layer).defaultState)].name,
+            "empty");
     }
     EXPECT_GE(c.FindState(1, Art::States::CloseBox), 0);
     EXPECT_GE(c.FindState(1, Art::States::Carry), 0);
@@ -108,10 +110,10 @@ TEST_F(AnimTest, HumanoidAttackDeliversItsEventsInOrderThroughTheAnimator) {
     EXPECT_EQ(log.seen, (std::vector<std::string>{"OnDash", "OnGrab", "OnHit(0)", "OnHit(1)",
                                                   "OnHit(2)", "OnThrow", "OnIntoIdleState"}));
     // The bone objects follow the pose.
-    EXPECT_NEAR(Angle(o.Find("Hips/Spine")->LocalRotation(),
-                      a.CurrentPose()[static_cast<size_t>(Art::HumanoidSkeleton().Find("Spine"))]
-                          .rotation),
-                0.f, 0.01f);
+    EXPECT_NEAR(
+        Angle(o.Find("Hips/Spine")->LocalRotation(),
+              a.CurrentPose()[static_cast<size_t>(Art::HumanoidSkeleton().Find("Spine"))].rotation),
+        0.f, 0.01f);
 }
 
 TEST(Humanoid, SkinnedMeshFollowsTheRunPose) {
@@ -127,4 +129,23 @@ TEST(Humanoid, SkinnedMeshFollowsTheRunPose) {
     float most = 0.f;
     for (size_t i = 0; i < rest.size(); ++i) most = std::max(most, Magnitude(rest[i] - run[i]));
     EXPECT_GT(most, 0.2f);
+}
+
+TEST_F(AnimTest, SkinningFromPosedBoneObjectsMatchesSkinningFromThePose) {
+    auto& model = Object("model");
+    model.SetPosition({3.f, 0.f, -2.f});  // model space is the root's, wherever it stands
+    model.SetRotation(AngleAxis(90.f, Vec3::Up));
+    const auto& sk = Art::HumanoidSkeleton();
+    Art::CreateBoneObjects(model, sk);
+    const AnimationClip& run = *Art::FindHumanoidClip(Art::States::Run);
+    SampleClip(run, 0.2f, model);
+    std::vector<Matrix4> skin;
+    ComputeSkinMatricesFromObjects(sk, model, skin);
+    std::vector<Vector3> fromObjects, fromPose;
+    SkinVertices(Art::HumanoidMesh(), skin, fromObjects);
+    BakeScratch scratch;
+    BakeFrame(run, sk, Art::HumanoidMesh(), 0.2f, fromPose, scratch);
+    ASSERT_EQ(fromObjects.size(), fromPose.size());
+    for (size_t i = 0; i < fromPose.size(); ++i)
+        EXPECT_NEAR(Magnitude(fromObjects[i] - fromPose[i]), 0.f, 1e-4f) << i;
 }

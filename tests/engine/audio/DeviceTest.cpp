@@ -9,6 +9,7 @@
 #include "content/art/Sounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/JsonWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
@@ -89,6 +90,13 @@ TEST(AudioDevice, SourcesOverlapOneShotsAndStopThemWhenDisabled) {
     src.PlayOneShot(Cragwatch::Art::Laugh(0));  // disabled: nothing plays
     EXPECT_EQ(audio.ActiveVoices(), 0);
     audio.Close();
+
+    audio.OpenNull();  // a headless run asks for the null device outright
+    EXPECT_TRUE(audio.IsNullDevice());
+    src.SetEnabled(true);
+    src.PlayOneShot(Cragwatch::Art::Click());
+    EXPECT_EQ(audio.ActiveVoices(), 1);
+    audio.Close();
 }
 
 TEST(AudioClipFile, LoadsWavAsFloatAndRefusesBadFilesWithAMessage) {
@@ -113,4 +121,16 @@ TEST(AudioClipFile, LoadsWavAsFloatAndRefusesBadFilesWithAMessage) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
     std::remove(good.c_str());
     std::remove(bad.c_str());
+}
+
+TEST(AudioDevice, SourceDeclaresItsAuthoredFields) {
+    Application app;
+    auto& src = app.Scenes().ActiveScene().CreateObject("s").AddComponent<AudioSource>();
+    src.volume = 0.5f;
+    src.loop = true;
+    auto j = Content::Dump(src);
+    EXPECT_FLOAT_EQ(j["volume"].get<float>(), 0.5f);
+    EXPECT_FLOAT_EQ(j["pitch"].get<float>(), 1.f);
+    EXPECT_EQ(j["loop"], true);
+    EXPECT_EQ(j["mute"], false);
 }

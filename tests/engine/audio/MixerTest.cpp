@@ -41,8 +41,8 @@ TEST(Mixer, PitchAndSampleRateChangeHowLongAClipLasts) {
         float pitch;
         int framesUntilDone;  // output frames at 44.1 kHz for a 100-frame clip
     };
-    const Case cases[] = {{44100, 1.f, 100}, {44100, 2.f, 50}, {22050, 1.f, 200},
-                          {44100, 0.5f, 200}};
+    const Case cases[] = {
+        {44100, 1.f, 100}, {44100, 2.f, 50}, {22050, 1.f, 200}, {44100, 0.5f, 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.framesUntilDone);
         AudioMixer m(44100, 4);

@@ -1,5 +1,6 @@
 #include "NavFixture.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace NavTest;
 
@@ -150,4 +151,68 @@ TEST_F(AgentTest, BadPlacementsAndDestinationsAreToldAndLeaveTheAgentStanding) {
     EXPECT_NEAR(a.Owner().Position().x, -10.f, 0.01f);
     EXPECT_NEAR(a.Owner().Position().z, -10.f, 0.01f);
     EXPECT_TRUE(Reached(a));
+
+    log.Clear();
+    NavMeshAgent& broken = Agent("Broken", {nan, 0, 0});
+    EXPECT_FALSE(broken.IsOnNavMesh());
+    EXPECT_TRUE(log.Contains("'Broken' has a position that is not a number"));
+    auto& crate = S().CreateObject("Crate");
+    crate.SetPosition({nan, 0, 0});
+    auto& obstacle = crate.AddComponent<NavMeshObstacle>();
+    Frames(5);
+    EXPECT_FALSE(obstacle.IsCarved());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);  // each told once, not every frame
+    crate.SetPosition({-10, 0.5f, 5});
+    Frames(1);
+    EXPECT_TRUE(obstacle.IsCarved());  // placed once its pose is usable
+}
+
+TEST_F(AgentTest, TheSameOrdersGiveTheSameWalks) {
+    auto run = [this] {
+        std::vector<NavMeshAgent*> agents;
+        const Vector3 starts[] = {{-10, 0, -10}, {-9, 0, -10}, {-10, 0, -9}};
+        for (auto& s : starts) {
+            agents.push_back(&Agent("Runner", s));
+            agents.back()->SetDestination({-10, 0, 10});  // they have to get past each other
+        }
+        Frames(150);
+        std::vector<Vector3> out;
+        for (auto* a : agents) {
+            out.push_back(a->Owner().Position());
+            Destroy(a->Owner());
+        }
+        Frames(1);
+        return out;
+    };
+    auto first = run();
+    auto second = run();
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i], second[i]) << i;
+        EXPECT_GT(first[i].z, -6.f) << i;  // they did walk
+    }
+}
+
+TEST_F(AgentTest, PhysicsQueriesLaterInTheFrameSeeWhereAgentsWalkedTo) {
+    NavMeshAgent& a = Agent("Runner", {-10, 0, -10});
+    a.Owner().AddComponent<SphereCollider>().SetRadius(0.5f);
+    a.SetAcceleration(999.f);
+    ASSERT_TRUE(a.SetDestination({-10, 0, 10}));
+    float agentZ = 0.f, hitZ = 0.f;
+    // A query before the agents move (a routine's) must not leave later ones stale.
+    app.AddPhaseCallback(FramePhase::Routines, [&] {
+        PhysicsWorld::Instance().Raycast({0, 10, 0}, {0, -1, 0}, nullptr, 1.f,
+                                         LayerMask::Everything());
+    });
+    app.AddPhaseCallback(FramePhase::LateUpdate, [&] {
+        agentZ = a.Owner().Position().z;
+        RaycastHit hit;
+        // From behind, 0.3 above its centre: the sphere's surface is 0.4 before the centre
+        // where the agent stands after this frame's navigation step.
+        Vector3 from = a.Owner().Position() + Vector3(0, 0.3f, -5);
+        if (PhysicsWorld::Instance().Raycast(from, {0, 0, 1}, &hit, 10.f, LayerMask::Everything()))
+            hitZ = hit.object == &a.Owner() ? hit.point.z + 0.4f : -100.f;
+    });
+    Frames(30);
+    EXPECT_GT(agentZ, -9.f);
+    EXPECT_NEAR(hitZ, agentZ, 1e-3f);
 }

@@ -173,3 +173,22 @@ TEST(NavMeshBakeTest, BlockingGeometryKeepsTheMeshAwayWithoutBeingWalkedOn) {
         EXPECT_GT(path.Length(), 12.2f);  // around the crate, not through it
     }
 }
+
+TEST(NavMeshBakeTest, ManyObstaclesAddedAtOnceAllCarve) {
+    // Small tiles, so the obstacles touch far more tiles than one update can queue.
+    NavMeshGeometry g;
+    g.AddQuad({-15, 0, -15}, {15, 0, 15});
+    NavMeshBuildSettings s = TestSettings();
+    s.tileSize = 8;
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Bake(g, s));
+    std::vector<Vector3> spots;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 6; ++j) spots.push_back({-13.f + 3.5f * i, 0.5f, -12.f + 4.5f * j});
+    for (auto& p : spots) ASSERT_NE(mesh.AddBoxObstacle(p, {0.5f, 0.5f, 0.5f}, 0.f), 0u);
+    mesh.Update(1000);
+    int uncarved = 0;
+    NavMeshHit hit;
+    for (auto& p : spots) uncarved += mesh.SamplePosition({p.x, 0, p.z}, hit, 0.3f);
+    EXPECT_EQ(uncarved, 0);
+}

@@ -120,3 +120,37 @@ TEST_F(PhysicsFixture, SolidContactsRaiseCollisionEventsWithTheContactNormal) {
     Step(3);
     EXPECT_NE(std::find(events.begin(), events.end(), "Crate.CollisionExit(Floor)"), events.end());
 }
+
+TEST_F(TriggerTest, ShapesWhollyInsideAZoneStayInsideIt) {
+    struct Case {
+        const char* name;
+        void (*shape)(SceneObject&);
+    };
+    const Case cases[] = {
+        {"sphere", [](SceneObject& o) { o.AddComponent<SphereCollider>().SetRadius(0.3f); }},
+        {"box",
+         [](SceneObject& o) {
+             o.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+         }},
+        {"capsule",
+         [](SceneObject& o) {
+             auto& c = o.AddComponent<CapsuleCollider>();
+             c.SetRadius(0.2f);
+             c.SetHeight(1.f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& inner = S().CreateObject("Inner");
+        inner.SetPosition({0.1f, 0.1f, 0.1f});
+        c.shape(inner);
+        Listen(inner);
+        Step(3);
+        EXPECT_EQ(Take(), (Events{"Zone.TriggerEnter(Inner)", "Inner.TriggerEnter(Zone)",
+                                  "Zone.TriggerStay(Inner)", "Inner.TriggerStay(Zone)",
+                                  "Zone.TriggerStay(Inner)", "Inner.TriggerStay(Zone)"}));
+        Destroy(inner);
+        Step();
+        Take();
+    }
+}

@@ -11,7 +11,10 @@
 struct TweenTest : ::testing::Test {
     Engine::Application app;
     Engine::TweenManager& tweens = Engine::TweenManager::Instance();
-    void SetUp() override { tweens.KillAll(); tweens.Advance(0.f, 0.f); }
+    void SetUp() override {
+        tweens.KillAll();
+        tweens.Advance(0.f, 0.f);
+    }
     void TearDown() override {
         tweens.KillAll();
         tweens.Advance(0.f, 0.f);

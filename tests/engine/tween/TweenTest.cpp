@@ -10,9 +10,8 @@ using namespace Engine;
 TEST_F(TweenTest, FloatTweenFollowsItsEaseAndReadsEmptyAfterCompleting) {
     float v = -1.f;
     int completed = 0;
-    Tween t = Tweens::Float(0.f, 10.f, 1.f, [&](float x) { v = x; }).OnComplete([&] {
-        ++completed;
-    });
+    Tween t =
+        Tweens::Float(0.f, 10.f, 1.f, [&](float x) { v = x; }).OnComplete([&] { ++completed; });
     EXPECT_EQ(t.GetEase(), Ease::OutQuad);  // the default ease
     EXPECT_EQ(v, -1.f);                     // nothing applies before the first advance
     Step(0.5f);
@@ -192,7 +191,9 @@ TEST_F(TweenTest, JumpArcsAboveTheLineAndLandsOnTheEnd) {
 TEST_F(TweenTest, MoveTowardFollowsATargetThatMoves) {
     auto& o = Object();
     Vector3 goal{10.f, 0.f, 0.f};
-    Tweens::MoveToward(o, [&] { return goal; }, 1.f).SetEase(Ease::Linear);
+    Tweens::MoveToward(
+        o, [&] { return goal; }, 1.f)
+        .SetEase(Ease::Linear);
     Step(0.5f);
     EXPECT_NEAR(o.Position().x, 5.f, 1e-4f);
     goal = {0.f, 0.f, 20.f};
@@ -219,8 +220,16 @@ struct Tinted : Component {
 };
 struct Group {
     float alpha = 1.f;
-    float Alpha() const { return alpha; }
-    void SetAlpha(float a) { alpha = a; }
+};
+struct Label {
+    Engine::Color c = Engine::Color::White();
+    Engine::Color GetColor() const { return c; }
+    void SetColor(Engine::Color v) { c = v; }
+};
+struct Anchored {
+    Vector2 p{0.f};
+    Vector2 AnchoredPosition() const { return p; }
+    void SetAnchoredPosition(Vector2 v) { p = v; }
 };
 }  // namespace
 
@@ -235,6 +244,15 @@ TEST_F(TweenTest, FadesWorkOnAnythingWithAColourOrAlphaAndKillByTheirTarget) {
     EXPECT_NEAR(group.alpha, 0.5f, 1e-5f);
     EXPECT_EQ(tweens.KillTarget(&img), 1);  // a tween on a component is targeted at it
     EXPECT_EQ(tweens.KillTarget(&group), 1);
+
+    Label label;
+    Anchored rect;
+    Tweens::Fade(label, 0.f, 1.f).SetEase(Ease::Linear);
+    Tweens::MoveAnchored(rect, {200.f, 0.f}, 1.f).SetEase(Ease::Linear);
+    Step(0.25f);
+    EXPECT_NEAR(label.c.a, 0.75f, 1e-5f);
+    EXPECT_NEAR(rect.p.x, 50.f, 1e-4f);
+    tweens.KillAll();
 
     Tweens::ColorTo(img, Color::Red(), 1.f).SetEase(Ease::Linear);
     Step(1.f);
@@ -292,4 +310,34 @@ TEST_F(TweenTest, AppendingToAStartedSequenceIsRefusedWithAMessage) {
     seq.Append(Tweens::Float(0.f, 1.f, 1.f, [](float) {}));
     EXPECT_TRUE(log.Contains("has not started"));
     EXPECT_FLOAT_EQ(seq.Duration(), 1.f);
+}
+
+TEST_F(TweenTest, CompletingASequenceAppliesEveryItemAndFiresItsCallbacks) {
+    auto& o = Object();
+    std::vector<std::string> calls;
+    Tween seq =
+        Tweens::Sequence()
+            .Append(Tweens::MoveLocal(o, {1.f, 0.f, 0.f}, 1.f))
+            .AppendCallback([&] { calls.push_back("between"); })
+            .Append(Tweens::Scale(o, 3.f, 1.f).OnComplete([&] { calls.push_back("scaled"); }))
+            .OnComplete([&] { calls.push_back("done"); });
+    seq.Complete();
+    EXPECT_EQ(o.LocalPosition(), Vector3(1.f, 0.f, 0.f));
+    EXPECT_EQ(o.LocalScale(), Vector3(3.f));
+    EXPECT_EQ(calls, (std::vector<std::string>{"between", "scaled", "done"}));
+    EXPECT_FALSE(seq.IsActive());
+    Step(0.1f);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST(TweenLifetime, ShuttingTheApplicationDownKillsEveryTween) {
+    auto& m = TweenManager::Instance();
+    Tween t;
+    {
+        Application app;
+        t = Tweens::Float(0.f, 1.f, 10.f, [](float) {});
+        EXPECT_TRUE(t.IsActive());
+    }
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(m.ActiveCount(), 0u);
 }

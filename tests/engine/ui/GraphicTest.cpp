@@ -139,3 +139,33 @@ TEST_F(UiFixture, GlyphsBatchOnTheirAtlasPageAndTheSpriteOnItsTexture) {
     EXPECT_EQ(m.batches[1].texture, 42u);
     EXPECT_EQ(m.batches[1].indexCount, 6u);
 }
+
+TEST_F(UiFixture, MaterialSwapGreysImagesAndTextAndTintsWithItsColour) {
+    UIMaterial grey{"grey", UIShader::Grayscale};
+    UIMaterial player{"player", UIShader::Default, Color(1.f, 0.5f, 0.f, 1.f)};
+    SceneObject& o = Make("Icon", {0, 0}, {50, 50});
+    auto& img = o.AddComponent<Image>();
+    SceneObject& t = Make("Name", {0, 60}, {200, 40});
+    auto& label = t.AddComponent<Label>();
+    label.SetText("Mia");
+    struct Case {
+        const UIMaterial* material;
+        UIShader image, text;
+        float green;  // of the label's vertices
+    };
+    const Case cases[] = {
+        {nullptr, UIShader::Default, UIShader::Text, 1.f},
+        {&grey, UIShader::Grayscale, UIShader::TextGrayscale, 1.f},
+        {&player, UIShader::Default, UIShader::Text, 0.5f},
+    };
+    for (const auto& c : cases) {
+        img.SetMaterial(c.material);
+        label.SetMaterial(c.material);
+        Canvas::UpdateAll();
+        const UIMesh& m = canvas->Mesh();
+        ASSERT_EQ(m.batches.size(), 2u);
+        EXPECT_EQ(m.batches[0].shader, c.image);
+        EXPECT_EQ(m.batches[1].shader, c.text);
+        EXPECT_NEAR(m.vertices.back().color.g, c.green, 1e-6f);
+    }
+}

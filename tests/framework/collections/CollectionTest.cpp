@@ -57,3 +57,82 @@ TEST(Collection, TextNamesTheElementTypeAndCount) {
     EXPECT_EQ(v.ToString(), "Collection<Engine::Vector3>(3)");
     EXPECT_EQ(o.ToString(), "Collection<Engine::Object>(3)");
 }
+
+#include "engine/core/Application.h"
+#include "framework/collections/KdTreeCollection.h"
+
+namespace {
+struct Marker : Kestrune::Collections::IPosition {
+    Engine::Vector3 p;
+    explicit Marker(Engine::Vector3 at) : p(at) {}
+    Engine::Vector3 Position() const override { return p; }
+    void SetPosition(const Engine::Vector3& v) override { p = v; }
+};
+}  // namespace
+
+TEST(KdTree, FindsTheNearestMember) {
+    KdTreeCollection<Marker> tree;
+    Marker a({0, 0, 0}), b({10, 0, 0}), c({20, 0, 0});
+    tree.AddAll(std::vector<Marker*>{&a, &b, &c});
+    struct Case {
+        float x;
+        Marker* expected;
+    };
+    const Case cases[] = {{9, &b}, {16, &c}, {-5, &a}, {4.9f, &a}, {25, &c}};
+    for (const Case& q : cases) EXPECT_EQ(tree.FindClosest({q.x, 0, 0}), q.expected) << q.x;
+    EXPECT_FALSE(tree.FindClose({9, 0, 0}).empty());
+    KdTreeCollection<Marker> empty;
+    EXPECT_EQ(empty.FindClosest({0, 0, 0}), nullptr);
+}
+
+TEST(KdTree, FlatTreeIgnoresHeight) {
+    KdTreeCollection<Marker> tree;
+    tree.just2D = true;
+    Marker low({5, 0, 5}), high({5, 50, 5}), far({9, 0, 9});
+    tree.Add(&low);
+    tree.Add(&high);
+    tree.Add(&far);
+    // Equally near: the first found at the smallest distance wins, whatever the height.
+    EXPECT_EQ(tree.FindClosest({5, 100, 5}), &low);
+    KdTreeCollection<Marker> full;
+    full.Add(&low);
+    full.Add(&high);
+    EXPECT_EQ(full.FindClosest({5, 100, 5}), &high);
+}
+
+TEST(KdTree, RemovalRebuildsInInsertionOrder) {
+    KdTreeCollection<Marker> tree;
+    Marker a({0, 0, 0}), b({10, 0, 0}), c({20, 0, 0});
+    tree.AddAll(std::vector<Marker*>{&a, &b, &c});
+    tree.RemoveAt(0);
+    EXPECT_EQ(tree.Count(), 2u);
+    EXPECT_EQ(tree.Root()->component, &b);
+    EXPECT_EQ(tree[1], &c);
+    EXPECT_THROW(tree[2], std::out_of_range);
+    tree.RemoveAll([&](Marker* m) { return m == &c; });
+    EXPECT_EQ(tree.ToList(), (std::vector<Marker*>{&b}));
+    EXPECT_EQ(tree.Find([](Marker* m) { return m->p.x > 5; }), &b);
+}
+
+TEST(KdTree, RateLimitedRebuildRunsAtMostRateTimesPerSecond) {
+    Engine::Application app;
+    KdTreeCollection<Marker> tree;
+    Marker a({0, 0, 0}), b({10, 0, 0});
+    tree.Add(&a);
+    tree.Add(&b);
+    int rebuilds = 0;
+    for (int frame = 0; frame < 60; ++frame) {  // one second at 60 frames per second
+        float before = tree.LastUpdate();
+        tree.UpdatePositions(2.f);
+        rebuilds += tree.LastUpdate() != before;
+        app.RunFrame(1.f / 60.f);
+    }
+    EXPECT_EQ(rebuilds, 2);
+    // A rebuild takes the members' new positions into the tree.
+    a.p = {30, 0, 0};
+    tree.UpdatePositions();
+    EXPECT_EQ(tree.Root()->component, &a);
+    EXPECT_EQ(tree.Root()->left, tree.Root()->next);  // b, at x 10, went left of 30
+    EXPECT_EQ(tree.FindClosest({29, 0, 0}), &a);
+    EXPECT_EQ(tree.FindClosest({11, 0, 0}), &b);
+}

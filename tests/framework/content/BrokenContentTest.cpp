@@ -43,6 +43,8 @@ TEST(BrokenContent, EveryMistakeIsReportedWithFilePathAndExpectation) {
         {"malformed JSON", {{"a.json", "{\"type\": \"Event\",\n  \"id\": }"}},
          {"a.json /: malformed JSON at line 2, column 9: syntax error while parsing value - "
           "unexpected '}'; expected '[', '{', or a literal"}},
+        {"number beyond a double", {{"a.json", R"({"type": "Event", "id": "x", "tick": 1e999})"}},
+         {"a.json /: malformed JSON: number overflow parsing '1e999'"}},
         {"not an object", {{"a.json", "[1, 2]"}}, {"a.json /: expected an object, found an array"}},
         {"missing type", {{"a.json", R"({"id": "x"})"}},
          {"a.json /type: missing \"type\" (a data asset type, \"ObjectTemplate\" or \"Scene\")"}},

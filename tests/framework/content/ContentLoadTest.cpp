@@ -93,7 +93,7 @@ TEST_F(Content, ReferencesResolveAcrossFilesAndCycles) {
 TEST_F(Content, DumpReadsBackToTheSameFields) {
     auto errors = db.LoadDirectory(std::filesystem::path(CW_SOURCE_DIR) / "content");
     ASSERT_TRUE(errors.empty());
-    for (const char* id : {"score", "playerName", "spawnPoints", "pools", "ticker", "sceneReady"}) {
+    for (const char* id : {"score", "playerName", "gold", "spawnPoints", "pools", "ticker", "sceneReady"}) {
         nlohmann::json first = db.DumpAsset(id);
         ASSERT_FALSE(first.is_null()) << id;
         Engine::Content::TypeRegistry types2;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "engine/format/Format.h"
 #include "framework/datatypes/ShortDouble.h"
 
 using Kestrune::DataTypes::ShortDouble;
@@ -41,6 +42,12 @@ TEST(ShortDouble, TextUsesOneOptionalDecimalAndNoUnit) {
     EXPECT_EQ(ShortDouble(1.5e6).ToString(ShortDouble::FindUnit(1.5e6), "0.#"), "1500000");
 }
 
+TEST(ShortDouble, CompositeFormattingAppliesTheItemsFormat) {
+    EXPECT_EQ(Engine::Format("{0:0.#}<sprite=0>", ShortDouble(2.5)), "2.5<sprite=0>");
+    EXPECT_EQ(Engine::Format("x{0:0.#}", ShortDouble(3)), "x3");
+    EXPECT_EQ(Engine::Format("{0}", ShortDouble(12.34)), "12.34");  // no format: general text
+}
+
 TEST(ShortDouble, TruthAndRounding) {
     EXPECT_FALSE(ShortDouble(0.3).True());
     EXPECT_FALSE(ShortDouble(0.30000001192092896).True());
@@ -75,6 +82,9 @@ TEST(ShortDouble, ComparisonAndEqualityFollowTheWrappedDouble) {
     EXPECT_FALSE(nan < ShortDouble(1));
     EXPECT_FALSE(nan > ShortDouble(1));
     EXPECT_EQ(ShortDouble(0.0).HashCode(), ShortDouble(-0.0).HashCode());
+    EXPECT_TRUE(ShortDouble(2).Equals(std::any(ShortDouble(2))));
+    EXPECT_FALSE(ShortDouble(2).Equals(std::any(2.0)));
+    EXPECT_FALSE(ShortDouble(2).Equals(std::any()));
     std::unordered_set<ShortDouble> set{ShortDouble(kNaN), ShortDouble(-kNaN)};
     EXPECT_EQ(set.size(), 1u);
     EXPECT_TRUE(std::isnan((ShortDouble(kInf) - ShortDouble(kInf)).Value()));

@@ -149,6 +149,25 @@ TEST_F(ListenerTest, ConvertibleListenerFormatsOrForwardsByConvertType) {
     }
 }
 
+TEST_F(ListenerTest, ShortDoubleConvertibleListenerFormatsByItsOwnRules) {
+    auto& event = New<ShortDoubleEvent>();
+    std::vector<std::string> texts;
+    double raw = 0;
+    auto& l = Make<ShortDoubleConvertibleEventListener>([&](auto& x) {
+        x.event = &event;
+        x.convertType = ConvertType::String;
+        x.format = "{0:0.#} coins";
+        x.stringResponse.AddListener([&](const std::string& s) { texts.push_back(s); });
+        x.shortDoubleResponse.AddListener([&](const Kestrune::DataTypes::ShortDouble& v) { raw = v; });
+    });
+    event.Raise(1500000.0);
+    event.Raise(12.34);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1500000 coins", "12.3 coins"}));
+    l.convertType = ConvertType::ShortDouble;
+    event.Raise(2.5);
+    EXPECT_EQ(raw, 2.5);
+}
+
 TEST_F(ListenerTest, ConvertibleListenerRejectsOtherKindsAndMissingResponses) {
     auto& event = New<IntegerEvent>();
     auto& wrongKind = Make<IntegerConvertibleEventListener>([&](auto& x) {

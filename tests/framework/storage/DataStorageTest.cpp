@@ -118,6 +118,7 @@ TEST_F(DataStorageTest, AnUnstorableValueFailsTheSaveBeforeAnyFileChanges) {
     EXPECT_EQ(Files(), (Names{"data.dat"}));
     EXPECT_EQ(ReadFile("data.dat"), before);
     EXPECT_EQ(s.Get("coins", 0), 7);  // memory unchanged
+    EXPECT_EQ(DataStorage("data.dat").Get("coins", 0), 6);  // the last good save loads
 }
 
 TEST_F(DataStorageTest, TypedReadsFollowTheStoredKinds) {

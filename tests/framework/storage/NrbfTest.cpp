@@ -237,6 +237,30 @@ const HostileCase kHostile[] = {
          return s.End();
      },
      "entry is null"},
+    {"nested null runs that multiply value slots",
+     [] {
+         Stream s;
+         s.Begin().U8(16).I32(10).I32(300);
+         for (int i = 0; i < 300; ++i) s.U8(16).I32(11 + i).I32(3000).U8(14).I32(3000);
+         return s.End();
+     },
+     "declares more values than it holds"},
+    {"one long enumeration name copied by many values",
+     [] {
+         Stream s;
+         s.Begin().Store(1, 3).Dictionary(3, 5, 4).PairArray(5, 20);
+         for (int i = 0; i < 20; ++i) {
+             s.Pair(100 + 2 * i, 101 + 2 * i, "k" + std::to_string(i), i == 0, 100);
+             if (i == 0) {
+                 s.U8(5).I32(1000).Str(std::string(100000, 'E')).I32(1).Str("value__");
+                 s.U8(0).U8(8).I32(2).I32(0);
+             } else {
+                 s.U8(1).I32(1000 + i).I32(1000).I32(i);
+             }
+         }
+         return s.End();
+     },
+     "expand beyond"},
     {"children nested past the limit", [] { return Chain(Nrbf::kMaxDepth + 1); }, "nested deeper"},
     {"inline records nested without end",
      [] {
@@ -274,6 +298,17 @@ TEST(Nrbf, TheHandBuiltStreamsAreValidWhereTheyAreNotBroken) {
         OneKey([](Stream& s) { s.Ref(10); }, [](Stream& s) { s.ShortDouble(10, 2.5); }).b);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->Get<ShortDouble>("k", 0).value, 2.5);
+    // Other layouts real writers use: another build's library name, pairs in a plain object
+    // array, a member value preceded by its library record.
+    Stream other;
+    other.Begin(1, "Game-Build, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null");
+    other.Store(1, 3).Dictionary(3, 5, 4).U8(16).I32(5).I32(1).Pair(6, 7, "k", true);
+    other.U8(12).I32(8).Str("Elsewhere").U8(5).I32(10).Str(Nrbf::kShortDouble).I32(1);
+    other.Str("value").U8(0).U8(6).I32(8).F64(4.5).End();
+    auto elsewhere = Nrbf::Deserialize(other.b);
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->Get<ShortDouble>("k", 0).value, 4.5);
+
     auto deep = Nrbf::Deserialize(Chain(Nrbf::kMaxDepth - 1).b);
     ASSERT_NE(deep, nullptr);
     EXPECT_TRUE(deep->ContainsKey("c"));

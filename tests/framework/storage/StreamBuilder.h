@@ -41,9 +41,10 @@ struct Stream {
     }
 
     // Header and our library (id 2).
-    Stream& Begin(int32_t root = 1) {
+    Stream& Begin(int32_t root = 1,
+                  std::string_view library = Kestrune::DataStorage::Nrbf::kLibraryName) {
         U8(0).I32(root).I32(-1).I32(1).I32(0);
-        return U8(12).I32(2).Str(Kestrune::DataStorage::Nrbf::kLibraryName);
+        return U8(12).I32(2).Str(library);
     }
     Stream& End() { return U8(11); }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,9 +10,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/ObjectTemplate.h"
+#include "framework/storage/GameData.h"
 #include "framework/variables/Variables.h"
 
 using namespace Kestrune::Variables;
+using Kestrune::DataStorage::GameData;
 
 namespace {
 struct VariableTest : ::testing::Test {
@@ -65,22 +70,67 @@ TEST_F(VariableTest, MemoryOnlyVariableStartsEachRunFromItsAuthoredValue) {
     EXPECT_EQ(v.ToString(), "fresh");
 }
 
-TEST_F(VariableTest, SavableVariablesShareTheStoredValueOfTheirId) {
-    auto savable = [](const char* id, bool init) {
-        return [=](BooleanVariable& x) {
+namespace {
+// Savable variables live in GameData's "data.dat", here in a fresh folder per test.
+struct SavableTest : VariableTest {
+    std::string dir;
+    void SetUp() override {
+        char pattern[] = "/tmp/cragwatch-vars-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        setenv("CRAGWATCH_DATA_DIR", dir.c_str(), 1);
+        GameData::Clear();
+    }
+    void TearDown() override {
+        GameData::Clear();
+        unsetenv("CRAGWATCH_DATA_DIR");
+        std::filesystem::remove_all(dir);
+    }
+    // A restart: the store is dropped and read again from the file.
+    void Restart() { GameData::Clear(); }
+    template <class V, class T>
+    V& Savable(const char* id, T init) {
+        return New<V>([&](V& x) {
             x.id = id;
             x.isSavable = true;
             x.initializeValue = init;
-        };
-    };
-    auto& a = New<BooleanVariable>(savable("vtest_shared", true));
-    auto& b = New<BooleanVariable>(savable("vtest_shared", true));
-    EXPECT_TRUE(a.Value());  // never written: the authored value
-    a.SetValue(false);
-    EXPECT_FALSE(b.Value());
-    EXPECT_TRUE(a.runtimeValue);  // the write went to the store, not the asset
-    a.OnAfterDeserialize();  // a reload does not reset a stored value
-    EXPECT_FALSE(a.Value());
+        });
+    }
+};
+}  // namespace
+
+TEST_F(SavableTest, ValueSurvivesARestartOnlyAfterASave) {
+    auto& music = Savable<BooleanVariable>("music", true);
+    EXPECT_TRUE(music.Value());  // never written: the authored value, nothing stored
+    EXPECT_TRUE(GameData::Get<bool>("music", true));
+    music.SetValue(false);
+    Restart();
+    EXPECT_TRUE(music.Value());  // written but not saved
+    music.SetValue(false);
+    GameData::Save();
+    Restart();
+    EXPECT_FALSE(music.Value());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/data.dat"));
+    EXPECT_TRUE(music.runtimeValue);  // the asset itself never held the written value
+}
+
+TEST_F(SavableTest, ShortDoubleKeepsItsExactValueThroughTheFile) {
+    auto& gold = Savable<ShortDoubleVariable>("gold", Kestrune::DataTypes::ShortDouble(0));
+    const double exact = 123456789.123456789;
+    gold.SetValue(exact);
+    GameData::Save();
+    Restart();
+    EXPECT_EQ(gold.Value().Value(), exact);
+    EXPECT_EQ(gold.ToString(), "123456789.1");
+}
+
+TEST_F(SavableTest, VariablesWithOneIdShareOneStoredValue) {
+    auto& a = Savable<IntegerVariable>("shared", 1);
+    auto& b = Savable<IntegerVariable>("shared", 1);
+    a.SetValue(5);
+    EXPECT_EQ(b.Value(), 5);
+    a.OnAfterDeserialize();  // reloading the asset does not reset a stored value
+    EXPECT_EQ(a.Value(), 5);
 }
 
 TEST_F(VariableTest, ReferenceUsesTheConstantOrTheVariable) {

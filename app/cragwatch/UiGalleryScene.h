@@ -1,0 +1,14 @@
+// The UI gallery: every UI element on one screen (labels with the game's Chinese strings,
+// a rich-text line with colours and an inline coin, buttons, a toggle, fills, a sliced
+// panel, a raw image, a fading canvas group, a scroll list, a grid, an input field) and a
+// joystick (or WASD / arrows) that moves a marker.
+#pragma once
+
+#include "app/cragwatch/Options.h"
+#include "engine/core/Scene.h"
+
+namespace Cragwatch::App {
+
+void RegisterUiGalleryScene(Engine::SceneManager& scenes, const Options& options);
+
+}  // namespace Cragwatch::App

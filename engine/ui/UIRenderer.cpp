@@ -1,0 +1,153 @@
+#include "engine/ui/UIRenderer.h"
+
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Screen.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine::UI {
+
+Vector3 CameraView::WorldToScreenPoint(const Vector3& world) const {
+    Engine::Camera* c = camera_.Get();
+    return c ? c->WorldToScreenPoint(world) : world;
+}
+Vector3 CameraView::ScreenToWorldPoint(const Vector2& screen, float distance) const {
+    Engine::Camera* c = camera_.Get();
+    return c ? c->ScreenToWorldPoint({screen, distance}) : Vector3(screen, distance);
+}
+void CameraView::ScreenPointToRay(const Vector2& screen, Vector3& origin, Vector3& dir) const {
+    Engine::Camera* c = camera_.Get();
+    if (!c) {
+        origin = {screen, -1000.f};
+        dir = {0, 0, 1};
+        return;
+    }
+    Ray r = c->ScreenPointToRay(screen);
+    origin = r.origin;
+    dir = r.direction;
+}
+Quaternion CameraView::Rotation() const {
+    Engine::Camera* c = camera_.Get();
+    return c ? c->Owner().Rotation() : Identity();
+}
+Vector2 CameraView::PixelSize() const {
+    Engine::Camera* c = camera_.Get();
+    return c ? Vector2(c->PixelWidth(), c->PixelHeight()) : Vector2(1.f);
+}
+Matrix4 CameraView::ViewProjection() const {
+    Engine::Camera* c = camera_.Get();
+    return c ? c->ProjectionMatrix() * c->WorldToCameraMatrix() : Matrix4(1.f);
+}
+
+UIRenderer& UIRenderer::Instance() {
+    static UIRenderer r;
+    return r;
+}
+
+UIRenderer::UIRenderer() : batch_(std::make_unique<Engine::QuadBatch>()) {
+    auto& shader = BuiltinShaders::Get(BuiltinShader::UI);
+    text_ = std::make_unique<Engine::Material>(&shader, "UI text");
+    text_->EnableKeyword("CW_ALPHA8");
+    grey_ = std::make_unique<Engine::Material>(&shader, "UI greyscale");
+    grey_->EnableKeyword("CW_GREY");
+    textGrey_ = std::make_unique<Engine::Material>(&shader, "UI text greyscale");
+    textGrey_->EnableKeyword("CW_ALPHA8");
+    textGrey_->EnableKeyword("CW_GREY");
+}
+
+UIRenderer::~UIRenderer() = default;
+
+void UIRenderer::Release() { pages_.clear(); pageRevisions_.clear(); }
+
+TextureId UIRenderer::Register(Engine::Texture& texture) {
+    TextureId id = next_++;
+    textures_[id].Reset(&texture);
+    return id;
+}
+
+Engine::Texture* UIRenderer::Lookup(TextureId id) {
+    if (IsAtlasTexture(id)) {
+        size_t page = static_cast<size_t>(id - kAtlasTextureBase);
+        return page < pages_.size() ? pages_[page].get() : nullptr;
+    }
+    auto it = textures_.find(id);
+    return it == textures_.end() ? nullptr : it->second.Get();
+}
+
+Engine::Material* UIRenderer::MaterialFor(UIShader s) {
+    switch (s) {
+        case UIShader::Text: return text_.get();
+        case UIShader::Grayscale: return grey_.get();
+        case UIShader::TextGrayscale: return textGrey_.get();
+        default: return nullptr;  // the batch's own UI material
+    }
+}
+
+void UIRenderer::SyncAtlas() {
+    auto& atlas = Engine::Text::GlyphAtlas::Shared();
+    for (size_t i = 0; i < atlas.PageCount(); ++i) {
+        const auto& page = atlas.Page(i);
+        if (i >= pages_.size()) {
+            pages_.push_back(nullptr);
+            pageRevisions_.push_back(0);
+        }
+        auto& tex = pages_[i];
+        if (!tex || tex->Width() != page.width || tex->Height() != page.height) {
+            tex = std::make_unique<Engine::Texture>(page.width, page.height,
+                                                    Engine::TextureFormat::R8, "glyph atlas");
+            pageRevisions_[i] = 0;
+        }
+        if (pageRevisions_[i] != page.revision) {
+            // Atlas rows run top-down and glyph UVs count v from the top row: copy as is.
+            tex->SetPixelData(page.pixels);
+            tex->Apply();
+            pageRevisions_[i] = page.revision;
+        }
+    }
+}
+
+void UIRenderer::Draw() {
+    SyncAtlas();
+    batch_->Begin();
+    std::unique_ptr<CameraView> mainView;
+    for (Canvas* c : Canvas::SortedForDrawing()) {
+        const UIMesh& mesh = c->Mesh();
+        if (mesh.vertices.empty()) continue;
+        Matrix4 m = c->RootMatrix();
+        RenderMode mode = c->EffectiveRenderMode();
+        ScreenCamera* cam = c->RootCanvas().worldCamera;
+        if (mode == RenderMode::WorldSpace && !cam) {
+            if (!mainView && Engine::Camera::Main())
+                mainView = std::make_unique<CameraView>(*Engine::Camera::Main());
+            cam = mainView.get();
+            if (!cam) continue;
+        }
+        bool project = mode != RenderMode::ScreenSpaceOverlay && cam;
+        for (const UIDrawBatch& b : mesh.batches) {
+            Engine::Texture* tex = Lookup(b.texture);
+            if (IsAtlasTexture(b.texture) && !tex) continue;
+            Engine::Material* mat = MaterialFor(b.shader);
+            for (uint32_t i = b.firstIndex; i + 6 <= b.firstIndex + b.indexCount; i += 6) {
+                uint32_t base = mesh.indices[i];
+                Engine::QuadVertex q[4];
+                bool behind = false;
+                for (int k = 0; k < 4; ++k) {
+                    const UIVertex& v = mesh.vertices[base + k];
+                    Vector3 w = Vector3(m * Vector4(v.position, 1.f));
+                    if (project) {
+                        Vector3 s = cam->WorldToScreenPoint(w);
+                        behind = behind || s.z <= 0.f;
+                        w = s;
+                    }
+                    q[k] = {Vector2(w), v.uv, v.color};
+                }
+                if (!behind) batch_->AddQuad(q, tex, mat);
+            }
+        }
+    }
+    lastQuads_ = batch_->QuadCount();
+    batch_->End();
+    lastDraws_ = batch_->LastDrawCalls();
+}
+
+}  // namespace Engine::UI
