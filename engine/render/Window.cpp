@@ -38,9 +38,9 @@ Window::Window(const WindowConfig& config) : mode_(config.mode) {
     Log::Info("graphics: " + glVersion_ + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (mode_ == DisplayMode::Offscreen) {
-        offscreen_ = new RenderTexture(config.width, config.height, 24, TextureFormat::RGBA8,
-                                       "offscreen output");
-        Graphics::Instance().SetScreenTarget(offscreen_);
+        offscreen_ = std::make_unique<RenderTexture>(config.width, config.height, 24,
+                                                     TextureFormat::RGBA8, "offscreen output");
+        Graphics::Instance().SetScreenTarget(offscreen_.get());
         Screen::Set(config.width, config.height);
     } else {
         UpdateScreen();
@@ -93,8 +93,8 @@ Window::~Window() {
     Detach();
     if (HasGpu()) {
         Graphics& g = Graphics::Instance();
-        if (g.ScreenTarget() == offscreen_) g.SetScreenTarget(nullptr);
-        delete offscreen_;
+        if (g.ScreenTarget() == offscreen_.get()) g.SetScreenTarget(nullptr);
+        offscreen_.reset();
         g.ReleaseGpu();
     }
     Gl::SetAvailable(false);

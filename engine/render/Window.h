@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -72,7 +73,7 @@ private:
     DisplayMode mode_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    RenderTexture* offscreen_ = nullptr;
+    std::unique_ptr<RenderTexture> offscreen_;
     std::string glVersion_ = "none";
     bool closeRequested_ = false;
     bool sdlVideo_ = false;

@@ -203,7 +203,7 @@ TEST_F(RenderTest, UiQuadsDrawInPixelsAndHonourTheScissor) {
     Material grey(&BuiltinShaders::Get(BuiltinShader::UI));
     grey.EnableKeyword("CW_GREY");
     QuadBatch batch;
-    Graphics::Instance().overlay.Add([&] {
+    auto hook = Graphics::Instance().overlay.Add([&] {
         batch.Begin();
         batch.AddRect({0, 0, 40, 40}, Color::Red());
         batch.SetScissor(Rect{50, 0, 20, 120});  // only x 50..70 of the next quad shows
@@ -214,6 +214,7 @@ TEST_F(RenderTest, UiQuadsDrawInPixelsAndHonourTheScissor) {
         batch.End();
     });
     Image img = Frame("ui-quads");
+    Graphics::Instance().overlay.Remove(hook);
     EXPECT_TRUE(Near(At(img, 20, 20), Color::Red()));
     EXPECT_TRUE(Near(At(img, 45, 20), Color::Black()));  // clipped
     EXPECT_TRUE(Near(At(img, 60, 20), Color::Green()));
