@@ -1,7 +1,5 @@
 #include "framework/core/BaseSO.h"
 
-#include <stdexcept>
-
 #include "engine/core/Fields.h"
 #include "framework/core/PoolsField.h"
 
@@ -30,21 +28,12 @@ void BaseSO::Disable() {
 }
 
 void BaseSO::SubTick() {
-    if ((earlyTick || tick || lateTick || fixedTick) && !ticker) {
-        throw std::logic_error("data asset \"" + id + "\" sets a tick flag but has no ticker");
-    }
-    if (earlyTick) ticker->SubEarlyTick(*this);
-    if (tick) ticker->SubTick(*this);
-    if (lateTick) ticker->SubLateTick(*this);
-    if (fixedTick) ticker->SubFixedTick(*this);
+    Ticker::Subscribe(ticker, *this, {earlyTick, tick, lateTick, fixedTick},
+                      "data asset \"" + id + "\"");
 }
 
 void BaseSO::UnsubTick() {
-    if (!ticker) return;
-    if (earlyTick) ticker->UnsubEarlyTick(*this);
-    if (tick) ticker->UnsubTick(*this);
-    if (lateTick) ticker->UnsubLateTick(*this);
-    if (fixedTick) ticker->UnsubFixedTick(*this);
+    Ticker::Unsubscribe(ticker, *this, {earlyTick, tick, lateTick, fixedTick});
 }
 
 }  // namespace Kestrune::Core

@@ -1,6 +1,7 @@
 #include "framework/core/Ticker.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/Application.h"
 #include "engine/core/Fields.h"
@@ -44,6 +45,22 @@ void Ticker::UnsubLateTick(IEntity& e) { Remove(lateList, e); }
 void Ticker::UnsubFixedTick(IEntity& e) { Remove(fixedList, e); }
 
 void Ticker::Fields(Engine::FieldVisitor& f) { f("tickerMonoPrefab", tickerMonoPrefab); }
+
+void Ticker::Subscribe(Ticker* t, IEntity& e, Flags f, const std::string& who) {
+    if (f.Any() && !t) throw std::logic_error(who + " sets a tick flag but has no ticker");
+    if (f.early) t->SubEarlyTick(e);
+    if (f.tick) t->SubTick(e);
+    if (f.late) t->SubLateTick(e);
+    if (f.fixed) t->SubFixedTick(e);
+}
+
+void Ticker::Unsubscribe(Ticker* t, IEntity& e, Flags f) {
+    if (!t) return;
+    if (f.early) t->UnsubEarlyTick(e);
+    if (f.tick) t->UnsubTick(e);
+    if (f.late) t->UnsubLateTick(e);
+    if (f.fixed) t->UnsubFixedTick(e);
+}
 
 void Ticker::Validate() {
     if (tickerMono) return;

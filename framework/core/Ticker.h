@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/DataAsset.h"
@@ -37,6 +38,16 @@ public:
 
     // tickerMonoPrefab.
     void Fields(Engine::FieldVisitor& f) override;
+
+    // The four tick flags of an entity, in their fixed order.
+    struct Flags {
+        bool early = false, tick = false, late = false, fixed = false;
+        bool Any() const { return early || tick || late || fixed; }
+    };
+    // Subscribes `e` to each list whose flag is set, in the order early, tick, late, fixed.
+    // A set flag with no ticker is a programming error: throws naming `who`.
+    static void Subscribe(Ticker* t, IEntity& e, Flags flags, const std::string& who);
+    static void Unsubscribe(Ticker* t, IEntity& e, Flags flags);
 
     // Makes sure the forwarding object exists (named "Ticker").
     void Validate();
