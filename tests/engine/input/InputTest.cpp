@@ -82,7 +82,7 @@ TEST_F(InputTest, MouseEmulatesOneFingerAndSynthesisedEventsAreIgnored) {
     synthetic.tfinger.touchId = SDL_MOUSE_TOUCHID;
     in.HandleEvent(synthetic);
     ASSERT_EQ(in.Fingers().size(), 1u);
-    EXPECT_EQ(in.Fingers()[0].sourceId, -1);
+    EXPECT_TRUE(in.Fingers()[0].mouse);
     EXPECT_NEAR(in.Fingers()[0].screenPosition.y, 200.f, 0.01f);
     Step();
     EXPECT_TRUE(in.Fingers()[0].up);
