@@ -10,6 +10,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderAssets.h"
 
@@ -22,6 +23,8 @@ void RegisterEngineTypes(Content::TypeRegistry& t) {
     t.Component<MeshCollider>();
     t.Component<Rigidbody>();
     t.Asset<PhysicsSettings>();
+    // Objects name their layer; PhysicsSettings registers the names as soon as it loads.
+    t.SetLayerLookup([](std::string_view name) { return Layers::NameToLayer(name); });
 
     t.Component<NavMeshAgent>();
     t.Component<NavMeshObstacle>();

@@ -60,6 +60,13 @@ TEST_F(AuthoringFixture, BrokenFieldValuesAreReportedWithTheirPath) {
          {{"c.json", R"({"type": "AnimationClipAsset", "id": "c",
                          "curves": [{"bone": "Hips", "rotation": [{"time": "soon"}]}]})"}},
          "c.json /curves/0/rotation/0/time: expected a number, found the string \"soon\""},
+        {"unknown layer name",
+         {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "layer": "Ghost"})"}},
+         "t.json /layer: unknown layer \"Ghost\""},
+        {"layer index out of range",
+         {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "children": [{"layer": 32}]})"}},
+         "t.json /children/0/layer: expected a layer name or a whole number from 0 to 31, found "
+         "the number 32"},
         {"fractional tile size",
          {{"n.json", R"({"type": "NavigationSettings", "id": "n", "tileSize": 40.5})"}},
          "n.json /tileSize: expected a whole number from -2147483648 to 2147483647, found the "

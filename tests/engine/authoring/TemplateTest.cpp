@@ -40,7 +40,8 @@ const Files kRunner = {
         "layers": [{"name": "Base", "defaultState": "wave",
                     "states": [{"name": "idle"}, {"name": "wave", "clip": "wave"}]},
                    {"name": "Arms", "defaultWeight": 0.5}]})"},
-    {"runner.json", R"({"type": "ObjectTemplate", "id": "runner", "name": "Runner",
+    {"runner.json",
+     R"({"type": "ObjectTemplate", "id": "runner", "name": "Runner", "layer": "Character",
         "components": [
           {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8,
            "direction": "Z", "isTrigger": true},
@@ -59,7 +60,7 @@ const Files kRunner = {
             {"name": "Spine", "position": [0, 0.5, 0],
              "children": [{"name": "Head", "position": [0, 0.5, 0]}]}]}]},
           {"name": "Goal", "position": [0, 2, 0]},
-          {"name": "Door", "position": [5, 0, 0], "components": [
+          {"name": "Door", "position": [5, 0, 0], "layer": 2, "components": [
             {"type": "BoxCollider", "size": [1, 3, 2], "center": [0, 1.5, 0]},
             {"type": "NavMeshObstacle", "center": [0, 1.5, 0], "size": [1, 3, 2],
              "carving": false, "moveThreshold": 0.25}]},
@@ -150,6 +151,9 @@ TEST_F(Authored, InstanceComponentsCarryTheAuthoredValues) {
     EXPECT_TRUE(audio->mute);
     EXPECT_EQ(audio->group, AudioGroup::Music);
 
+    EXPECT_EQ(runner->Layer(), 8);
+    EXPECT_EQ(runner->Find("Door")->Layer(), 2);
+    EXPECT_EQ(runner->Find("Goal")->Layer(), 0);
     EXPECT_EQ(Layers::NameToLayer("Character"), 8);
     EXPECT_EQ(Layers::NameToLayer("Pickup"), 2);
     EXPECT_FALSE(Layers::Collide(8, 2));
@@ -171,7 +175,8 @@ TEST_F(Authored, AuthoredShapesReachThePhysicsWorld) {
     EXPECT_EQ(hit.object, runner);
     EXPECT_NEAR(hit.distance, 4.1f, 1e-3f);
     // The door's box is 2 deep around z = 0, its centre 1.5 up.
-    ASSERT_TRUE(world.Raycast({5, 2.8f, -5}, {0, 0, 1}, &hit, 10.f));
+    EXPECT_FALSE(world.Raycast({5, 2.8f, -5}, {0, 0, 1}, &hit, 10.f, LayerMask::Of(8)));
+    ASSERT_TRUE(world.Raycast({5, 2.8f, -5}, {0, 0, 1}, &hit, 10.f, LayerMask::Of(2)));
     EXPECT_EQ(hit.object, runner->Find("Door"));
     EXPECT_NEAR(hit.distance, 4.f, 1e-3f);
     // The floor triangle, seen from above.
