@@ -4,7 +4,9 @@ if(CW_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(CW_FUZZ)
-  # Coverage instrumentation everywhere; the fuzzer main only in fuzz targets.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Coverage instrumentation everywhere; the fuzzer main only in fuzz targets. clang 14
+  # cannot build coroutines with the undefined-behaviour checks and coverage together, so
+  # the fuzz build checks addresses only (the dev build keeps both sanitizers).
+  add_compile_options(-fsanitize=fuzzer-no-link,address)
+  add_link_options(-fsanitize=address)
 endif()

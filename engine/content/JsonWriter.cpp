@@ -6,8 +6,9 @@ namespace Engine::Content {
 
 using nlohmann::json;
 
-JsonWriter::JsonWriter(std::function<std::string(const ObjectTemplate*)> templateId)
-    : templateId_(std::move(templateId)) {
+JsonWriter::JsonWriter(std::function<std::string(const ObjectTemplate*)> templateId,
+                       const SceneObject* root)
+    : templateId_(std::move(templateId)), root_(root) {
     stack_.push_back(json::object());
 }
 
@@ -32,7 +33,48 @@ void JsonWriter::Template(FieldKey k, const ObjectTemplate*& t) {
 }
 
 void JsonWriter::ObjectPath(FieldKey k, ObjectSlot& slot) {
-    Put(k, slot.currentObject && slot.current ? json(slot.currentObject->Path()) : json(nullptr));
+    const SceneObject* o = slot.current ? slot.currentObject : nullptr;
+    if (!o) return Put(k, nullptr);
+    if (!root_) return Put(k, o->Path());
+    if (o == root_) return Put(k, ".");
+    std::string path;
+    for (const SceneObject* at = o; at && at != root_; at = at->Parent())
+        path = path.empty() ? at->Name() : at->Name() + "/" + path;
+    Put(k, o->IsChildOf(*root_) ? path : o->Path());
+}
+
+namespace {
+json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+
+json DumpNode(const SceneObject& o, const SceneObject& root,
+              const std::function<std::string(const ObjectTemplate*)>& templateId) {
+    json j = json::object();
+    j["name"] = o.Name();
+    j["active"] = o.ActiveSelf();
+    j["position"] = Vec(o.LocalPosition());
+    j["rotation"] = Vec(o.LocalEulerAngles());
+    j["scale"] = Vec(o.LocalScale());
+    json comps = json::array();
+    for (auto& c : o.Components()) {
+        if (c->IsDestroyed()) continue;
+        JsonWriter w(templateId, &root);
+        c->Fields(w);
+        json cj = w.Result();
+        cj["type"] = c->TypeName();
+        if (!c->Enabled()) cj["enabled"] = false;
+        comps.push_back(std::move(cj));
+    }
+    j["components"] = std::move(comps);
+    json children = json::array();
+    for (auto& ch : o.Children())
+        if (!ch->IsDestroyed()) children.push_back(DumpNode(*ch, root, templateId));
+    j["children"] = std::move(children);
+    return j;
+}
+}  // namespace
+
+json DumpTree(const SceneObject& root, std::function<std::string(const ObjectTemplate*)> templateId) {
+    return DumpNode(root, root, templateId);
 }
 
 bool JsonWriter::BeginRecord(FieldKey k) {

@@ -15,7 +15,10 @@ namespace Engine::Content {
 class JsonWriter : public FieldVisitor {
 public:
     // `templateId` names a template for the dump (empty: null).
-    explicit JsonWriter(std::function<std::string(const ObjectTemplate*)> templateId = {});
+    // With a `root`, object paths are written relative to it ("." for the root itself), so a
+    // dumped tree reads back as a template.
+    explicit JsonWriter(std::function<std::string(const ObjectTemplate*)> templateId = {},
+                        const SceneObject* root = nullptr);
     const nlohmann::json& Result() const { return stack_.front(); }
 
     void Value(FieldKey k, bool& v) override { Put(k, v); }
@@ -39,6 +42,7 @@ public:
 private:
     void Put(FieldKey k, nlohmann::json v);
     std::function<std::string(const ObjectTemplate*)> templateId_;
+    const SceneObject* root_;
     std::vector<nlohmann::json> stack_;
     std::vector<FieldKey> keys_;
 };
@@ -52,5 +56,10 @@ nlohmann::json Dump(T& o, std::function<std::string(const ObjectTemplate*)> temp
     j["type"] = o.TypeName();
     return j;
 }
+
+// An object tree in the template format: name, active, pose, components with their fields
+// and "type", children. Reads back through the loader as an "ObjectTemplate".
+nlohmann::json DumpTree(const SceneObject& root,
+                        std::function<std::string(const ObjectTemplate*)> templateId = {});
 
 }  // namespace Engine::Content

@@ -55,6 +55,7 @@ void Input::BeginFrame() {
     text_.clear();
     keyEvents_.clear();
     pointerDown_ = false;
+    wheel_ = Vector2(0.f);
 }
 
 Vector2 Input::FromTouch(float x, float y) const {
@@ -117,8 +118,8 @@ void Input::Release(int64_t source, Vector2 pos, bool canceled) {
     f->phase = canceled ? FingerPhase::Canceled : FingerPhase::Ended;
     f->touching = false;
     f->up = true;
-    f->tap = !canceled && f->age <= kTapTime &&
-             glm::length(pos - f->startScreenPosition) <= kTapMaxMove;
+    f->tap =
+        !canceled && f->age <= kTapTime && glm::length(pos - f->startScreenPosition) <= kTapMaxMove;
     pointer_ = pos;
 }
 
@@ -131,21 +132,33 @@ void Input::HandleEvent(const SDL_Event& e) {
             Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y);
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
             if (id < 0) id = -id + 1;  // keep -1 for the mouse
-            if (e.type == SDL_FINGERDOWN) Press(id, p);
-            else if (e.type == SDL_FINGERMOTION) Move(id, p);
-            else Release(id, p, false);
+            if (e.type == SDL_FINGERDOWN)
+                Press(id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                Move(id, p);
+            else
+                Release(id, p, false);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) Press(kMouseSource, FromMouse(e.button.x, e.button.y));
-            else Release(kMouseSource, FromMouse(e.button.x, e.button.y), false);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                Press(kMouseSource, FromMouse(e.button.x, e.button.y));
+            else
+                Release(kMouseSource, FromMouse(e.button.x, e.button.y), false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Move(kMouseSource, FromMouse(e.motion.x, e.motion.y));
+            mouse_ = FromMouse(e.motion.x, e.motion.y);
+            Move(kMouseSource, mouse_);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            wheel_ += Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip;
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             SDL_Scancode sc = e.key.keysym.scancode;
@@ -191,7 +204,9 @@ void Input::GetFingers(std::vector<const Finger*>& out, bool ignoreStartedOverUI
     }
 }
 
-bool Input::PointerDownThisFrame() const { return pointerDown_; }
+bool Input::PointerDownThisFrame() const {
+    return pointerDown_;
+}
 
 Vector2 Input::KeyboardDirection() const {
     Vector2 d{0.f};

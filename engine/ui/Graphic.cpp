@@ -6,7 +6,9 @@
 
 namespace Engine::UI {
 
-void Graphic::Awake() { rect_.Reset(&RectOf(Owner())); }
+void Graphic::Awake() {
+    rect_.Reset(&RectOf(Owner()));
+}
 
 RectTransform& Graphic::Rect() const {
     if (RectTransform* r = rect_.Get()) return *r;
@@ -15,7 +17,9 @@ RectTransform& Graphic::Rect() const {
     return r;
 }
 
-Canvas* Graphic::GetCanvas() const { return Owner().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::GetCanvas() const {
+    return Owner().GetComponentInParent<Canvas>();
+}
 
 void Graphic::SetColor(Color c) {
     if (c == color_) return;
@@ -113,7 +117,9 @@ void Image::SetPreserveAspect(bool v) {
     ++version_;
 }
 
-Vector2 Image::PreferredSize() { return sprite_ ? sprite_->size : Vector2(0.f); }
+Vector2 Image::PreferredSize() {
+    return sprite_ ? sprite_->size : Vector2(0.f);
+}
 
 void Image::SetNativeSize() {
     if (!sprite_) return;
@@ -136,10 +142,13 @@ void Image::Populate(std::vector<UIQuad>& out, const RectTransform& rt) {
             r.height = h;
         }
     }
-    if (type_ == ImageType::Sliced && sprite_ && sprite_->border != Vector4(0.f)) Sliced(out, r);
-    else if (type_ == ImageType::Filled) Filled(out, r);
-    else AddQuad(out, r, sprite_ ? sprite_->uv : Engine::Rect{0, 0, 1, 1}, FinalColor(),
-                 sprite_ ? sprite_->texture : kWhiteTexture);
+    if (type_ == ImageType::Sliced && sprite_ && sprite_->border != Vector4(0.f))
+        Sliced(out, r);
+    else if (type_ == ImageType::Filled)
+        Filled(out, r);
+    else
+        AddQuad(out, r, sprite_ ? sprite_->uv : Engine::Rect{0, 0, 1, 1}, FinalColor(),
+                sprite_ ? sprite_->texture : kWhiteTexture);
 }
 
 void Image::Sliced(std::vector<UIQuad>& out, Engine::Rect r) const {

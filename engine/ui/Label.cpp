@@ -76,16 +76,17 @@ const T::TextLayout& Label::Layout() {
 }
 
 Vector2 Label::PreferredSize() {
-    if (!hasPreferred_ || preferredText_ != text_ || laidOut_.fontSize != settings_.fontSize) {
-        // Unwrapped, at the base size: what a layout group or fitter should make room for.
-        T::TextSettings s = settings_;
-        s.size = Vector2(0.f);
-        s.wrap = false;
-        s.autoSize = false;
+    // Unwrapped, at the base size: what a layout group or fitter should make room for.
+    T::TextSettings s = settings_;
+    s.size = Vector2(0.f);
+    s.wrap = false;
+    s.autoSize = false;
+    if (!hasPreferred_ || preferredText_ != text_ || !(preferredSettings_ == s)) {
         T::TextLayout l;
         T::LayoutText(text_, s, l);
         preferred_ = l.preferredSize;
         preferredText_ = text_;
+        preferredSettings_ = std::move(s);
         hasPreferred_ = true;
     }
     return preferred_;

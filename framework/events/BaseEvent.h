@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -20,9 +21,19 @@ public:
     using Listener = IEventListener<T...>;
 
     void Raise(const T&... value) override {
-        for (size_t i = listeners.size(); i-- > 0;) {
-            // A listener may have removed others below it; never read past the live end.
-            if (i < listeners.size()) listeners[i]->OnEventRaised(value...);
+        // Positions run down from the last; the live list is read again only after a
+        // listener changed it (the change counter), so a quiet raise is a plain loop. A
+        // listener may have removed others below it: never read past the live end.
+        Listener* const* data = listeners.data();
+        size_t size = listeners.size();
+        uint64_t seen = changes_;
+        for (size_t i = size; i-- > 0;) {
+            if (seen != changes_) {
+                data = listeners.data();
+                size = listeners.size();
+                seen = changes_;
+            }
+            if (i < size) data[i]->OnEventRaised(value...);
         }
     }
     // Appends unless already registered (identity).
@@ -30,17 +41,25 @@ public:
         if (!listener) return;
         if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
             listeners.push_back(listener);
+        ++changes_;
     }
     void RemoveListener(Listener* listener) override {
         auto it = std::find(listeners.begin(), listeners.end(), listener);
         if (it != listeners.end()) listeners.erase(it);
+        ++changes_;
     }
-    void RemoveAll() override { listeners.clear(); }
+    void RemoveAll() override {
+        listeners.clear();
+        ++changes_;
+    }
 
     size_t ListenerCount() const { return listeners.size(); }
 
 protected:
     std::vector<Listener*> listeners;
+
+private:
+    uint64_t changes_ = 0;
 };
 
 // The typed event also keeps a hand-raise value for the authoring tool; the game never reads it.
@@ -56,15 +75,30 @@ public:
         if (!listener) return;
         if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
             listeners.push_back(listener);
+        ++changes_;
     }
     void RemoveListener(Listener* listener) override {
         auto it = std::find(listeners.begin(), listeners.end(), listener);
         if (it != listeners.end()) listeners.erase(it);
+        ++changes_;
     }
-    void RemoveAll() override { listeners.clear(); }
+    void RemoveAll() override {
+        listeners.clear();
+        ++changes_;
+    }
     void Raise(const T& value) override {
-        for (size_t i = listeners.size(); i-- > 0;) {
-            if (i < listeners.size()) listeners[i]->OnEventRaised(value);
+        // Positions run down from the last; the live list is read again only after a
+        // listener changed it (the change counter), so a quiet raise is a plain loop.
+        Listener* const* data = listeners.data();
+        size_t size = listeners.size();
+        uint64_t seen = changes_;
+        for (size_t i = size; i-- > 0;) {
+            if (seen != changes_) {
+                data = listeners.data();
+                size = listeners.size();
+                seen = changes_;
+            }
+            if (i < size) data[i]->OnEventRaised(value);
         }
     }
 
@@ -72,6 +106,9 @@ public:
 
 protected:
     std::vector<Listener*> listeners;
+
+private:
+    uint64_t changes_ = 0;
 };
 
 }  // namespace Kestrune::Events

@@ -4,8 +4,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
-#include "framework/utils/Logwright.h"
-#include "framework/utils/MonoBehaviorExtension.h"
+#include "engine/log/Log.h"
 #include "engine/time/Routine.h"
 #include "framework/core/BaseMono.h"
 
@@ -121,21 +120,21 @@ void Pools::Despawn(SceneObject& object, bool destroy) {
                            [&](const Out& o) { return o.object.Get() == &object; });
     if (it == activePool_.end()) {
         if (!object.GetComponent<PooledObjectId>())
-            Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
+            Engine::Log::Error(object.Name() + " is not a pooled object!", object.Name());
         else
-            Utils::Logwright::LogError(object.Name() + " is not in active pool!");
+            Engine::Log::Error(object.Name() + " is not in active pool!", object.Name());
         return;
     }
     Out out = *it;
     activePool_.erase(it);
     PooledObjectId* id = out.id.Get();
     if (!id) {
-        Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
+        Engine::Log::Error(object.Name() + " is not a pooled object!", object.Name());
         return;
     }
     Queue& q = waitPool_[id->prefab];
     if (q.Contains(&object)) {
-        Utils::Logwright::LogError(object.Name() + " is already pooled!");
+        Engine::Log::Error(object.Name() + " is already pooled!", object.Name());
         return;
     }
     EachBaseMono(object, id, [](Core::BaseMono& m) { m.CleanUp(); });
@@ -226,17 +225,23 @@ void Pools::CleanUp(SceneObject& object) {
 
 void PooledParticleCallback::OnParticleSystemStopped() {
     // The effect reports from inside its own update; the object goes back a frame later.
-    Utils::MonoBehaviorExtension::Delay(*this, 1, [this] {
-        if (pools) pools->Despawn(Owner(), false);
-    });
+    if (IsActiveAndEnabled()) StartRoutine(DespawnNextFrame());
+}
+
+Engine::Routine PooledParticleCallback::DespawnNextFrame() {
+    co_await Engine::NextFrame{};
+    if (pools) pools->Despawn(Owner(), false);
 }
 
 void DelayDespawn::DoEnable() {
     Core::BaseMono::DoEnable();
     // The wait dies with the deactivation, so an object returned early is not returned twice.
-    Utils::MonoBehaviorExtension::Delay(*this, delay, false, [this] {
-        if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
-    });
+    StartRoutine(DespawnAfter(delay));
+}
+
+Engine::Routine DelayDespawn::DespawnAfter(float seconds) {
+    co_await Engine::WaitSeconds{seconds};
+    if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
 }
 
 void DelayDespawn::Fields(Engine::FieldVisitor& f) {

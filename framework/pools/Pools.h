@@ -135,6 +135,9 @@ class PooledParticleCallback : public Core::BaseMono {
 public:
     // Called by the particle effect when it has stopped.
     void OnParticleSystemStopped();
+
+private:
+    Engine::Routine DespawnNextFrame();
 };
 
 // Returns its object to the pool `delay` seconds of game time after each enable, unless it
@@ -144,6 +147,9 @@ public:
     float delay = 0.f;
     void DoEnable() override;
     void Fields(Engine::FieldVisitor& f) override;
+
+private:
+    Engine::Routine DespawnAfter(float seconds);
 };
 
 }  // namespace Kestrune::Pools

@@ -70,23 +70,30 @@ void DataStorage::LoadFile() {
     const std::string backup = BackupPath();
     bool mainExists = ops_.Exists(path_);
     bool backupExists = ops_.Exists(backup);
-    try {
-        if (backupExists && !mainExists) {
-            Logwright::LogErrorFormat("Recover {0} from {1}", path_, backup);
+    if (backupExists && !mainExists) {
+        Logwright::LogErrorFormat("Recover {0} from {1}", path_, backup);
+        try {
             ops_.Rename(backup, path_);
             ops_.SyncDirectory(Directory());
-            mainExists = true;
-            backupExists = false;
+        } catch (const FileError& e) {
+            Logwright::LogErrorFormat("Cannot move {0} to {1}: {2} {3}", backup, path_, e.what(),
+                                      e.operation());
         }
-    } catch (const FileError& e) {
-        // The backup could not be moved: read it where it is.
-        Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", path_, e.what(),
-                                  e.operation());
-        try {
-            data_ = ReadStore(backup);
-        } catch (const std::exception&) {
+        mainExists = ops_.Exists(path_);
+        backupExists = ops_.Exists(backup);
+        if (!mainExists) {
+            // The backup could not be moved: read it where it is.
+            try {
+                data_ = ReadStore(backup);
+            } catch (const NrbfError& e) {
+                Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", backup, e.what(),
+                                          e.where());
+            } catch (const FileError& e) {
+                Logwright::LogErrorFormat("Exception deserialize {0}: {1} {2}", backup, e.what(),
+                                          e.operation());
+            }
+            return;
         }
-        return;
     }
     if (!mainExists) return;
     try {

@@ -112,3 +112,26 @@ TEST_F(Content, DumpReadsBackToTheSameFields) {
     EXPECT_EQ(score["isRaiseEvent"], true);
     EXPECT_EQ(score["initializeValue"], 0);
 }
+
+TEST_F(Content, DumpedInstanceReadsBackAsTheSameTemplate) {
+    auto errors = db.LoadDirectory(std::filesystem::path(CW_SOURCE_DIR) / "content");
+    ASSERT_TRUE(errors.empty());
+    Engine::Application app;
+    auto ids = [this](const Engine::ObjectTemplate* t) { return db.TemplateId(t); };
+    for (const char* id : {"hud", "coin"}) {
+        Engine::SceneObject& first = Engine::Instantiate(*db.FindTemplate(id));
+        nlohmann::json dump = Engine::Content::DumpTree(first, ids);
+        dump["type"] = "ObjectTemplate";
+        dump["id"] = std::string(id) + "Copy";
+        dump["name"] = first.Name();
+        auto more = db.LoadFiles({{"copy.json", dump.dump()}});
+        for (auto& e : more) ADD_FAILURE() << id << ": " << e.ToString();
+        Engine::SceneObject& second = Engine::Instantiate(*db.FindTemplate(dump["id"].get<std::string>()));
+        nlohmann::json again = Engine::Content::DumpTree(second, ids);
+        again["type"] = "ObjectTemplate";
+        again["id"] = dump["id"];
+        again["name"] = first.Name();
+        // The copy's root is named after the copy; everything else is identical.
+        EXPECT_EQ(again, dump) << id;
+    }
+}

@@ -114,3 +114,14 @@ TEST_F(Fixture, DelayDespawnReturnsAfterItsDelayUnlessReturnedFirst) {
     EXPECT_FALSE(pools.Contains(o));
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
 }
+
+TEST_F(Fixture, ParticleCallbackReturnsItsObjectTheFrameAfterTheEffectStopped) {
+    Engine::ObjectTemplate burst("Burst", [this](SceneObject& root) {
+        root.AddComponent<Kestrune::Pools::PooledParticleCallback>().pools = &pools;
+    });
+    SceneObject& o = pools.Spawn(burst);
+    o.GetComponent<Kestrune::Pools::PooledParticleCallback>()->OnParticleSystemStopped();
+    EXPECT_FALSE(pools.Contains(o));
+    app.RunFrame(0.016f);
+    EXPECT_TRUE(pools.Contains(o));
+}

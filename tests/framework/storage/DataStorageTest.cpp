@@ -66,6 +66,28 @@ TEST_F(DataStorageTest, OnlyTheBackupPresentIsRecovered) {
     EXPECT_EQ(Files(), (Names{"data.dat"}));
 }
 
+TEST_F(DataStorageTest, ABackupThatCannotBeMovedIsReadWhereItIs) {
+    struct NoRename : FileOps {
+        bool Exists(const std::string& p) override { return Real().Exists(p); }
+        std::optional<std::vector<uint8_t>> Read(const std::string& p) override {
+            return Real().Read(p);
+        }
+        void Write(const std::string& p, std::span<const uint8_t> b) override {
+            Real().Write(p, b);
+        }
+        void Rename(const std::string&, const std::string& to) override {
+            throw FileError("Permission denied", "rename to " + to);
+        }
+        void Remove(const std::string& p) override { Real().Remove(p); }
+        void SyncDirectory(const std::string& d) override { Real().SyncDirectory(d); }
+    } ops;
+    WriteFile("data.dat-bak", StoreWith("coins", 9));
+    DataStorage s("data.dat", ops);
+    EXPECT_EQ(s.Get("coins", 0), 9);
+    EXPECT_TRUE(log.Contains("Cannot move " + PathOf("data.dat-bak")));
+    EXPECT_EQ(Files(), (Names{"data.dat-bak"}));
+}
+
 TEST_F(DataStorageTest, WithBothFilesTheMainOneWinsAndTheNextSaveDropsTheBackup) {
     WriteFile("data.dat", StoreWith("coins", 1));
     WriteFile("data.dat-bak", StoreWith("coins", 2));
@@ -117,7 +139,7 @@ TEST_F(DataStorageTest, AnUnstorableValueFailsTheSaveBeforeAnyFileChanges) {
     EXPECT_NE(errors[0].find("key position"), std::string::npos);
     EXPECT_EQ(Files(), (Names{"data.dat"}));
     EXPECT_EQ(ReadFile("data.dat"), before);
-    EXPECT_EQ(s.Get("coins", 0), 7);  // memory unchanged
+    EXPECT_EQ(s.Get("coins", 0), 7);                        // memory unchanged
     EXPECT_EQ(DataStorage("data.dat").Get("coins", 0), 6);  // the last good save loads
 }
 

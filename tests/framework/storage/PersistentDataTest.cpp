@@ -1,6 +1,8 @@
 // The dictionary tree of the save file and the GameData facade over "data.dat".
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
 #include "TempStore.h"
 #include "framework/storage/GameData.h"
 #include "framework/storage/PersistentData.h"
@@ -57,6 +59,14 @@ TEST(PersistentData, TargetsStoreAndLoadUnderTheirKeyOrAtTheRoot) {
     empty.Store("mine", w);
     empty.Load("mine", untouched);
     EXPECT_EQ(untouched.coins, 12);
+}
+
+TEST(SVector, ConvertsFieldByFieldToAndFromEngineVectors) {
+    const SVector3 s(glm::vec3(1.5f, -2, 3));
+    const glm::vec3 back = s;
+    EXPECT_EQ(back, glm::vec3(1.5f, -2, 3));
+    const glm::vec2 flat = SVector2(glm::vec2(4, 5));
+    EXPECT_EQ(flat, glm::vec2(4, 5));
 }
 
 using GameDataTest = TempStore;
