@@ -54,8 +54,9 @@ public:
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 float d = std::hypot(x - 15.5f, y - 15.5f);
-                Color c = d < 12.f ? Color(1.f, 0.8f, 0.1f, 1.f)
-                          : d < 15.5f ? Color(0.75f, 0.5f, 0.05f, 1.f) : Color(0, 0, 0, 0);
+                Color c = d < 12.f    ? Color(1.f, 0.8f, 0.1f, 1.f)
+                          : d < 15.5f ? Color(0.75f, 0.5f, 0.05f, 1.f)
+                                      : Color(0, 0, 0, 0);
                 coinTex->SetPixel(x, y, c);
             }
         coinTex->Apply();
@@ -71,7 +72,8 @@ public:
         panelTex->Apply();
         panel = {"panel", reg(std::move(panelTex)), {0, 0, 1, 1}, {24, 24}, {6, 6, 6, 6}};
         dot = {"dot", reg(Procedural::SoftDot(64)), {0, 0, 1, 1}, {64, 64}, Vector4(0.f)};
-        checker = reg(Procedural::Checker(64, 8, Color(0.9f, 0.9f, 0.9f, 1), Color(0.3f, 0.5f, 0.8f, 1)));
+        checker =
+            reg(Procedural::Checker(64, 8, Color(0.9f, 0.9f, 0.9f, 1), Color(0.3f, 0.5f, 0.8f, 1)));
     }
     std::string TypeName() const override { return "GalleryAssets"; }
 
@@ -98,7 +100,8 @@ public:
         if (radial) radial->SetFillAmount(std::fmod(t * 0.25f, 1.f));
         if (fading) fading->alpha = 0.55f + 0.45f * std::cos(t * 1.5f);
         if (marker && field && data && data->Value()) {
-            Vector2 p = marker->AnchoredPosition() + data->Value()->Direction * 240.f * Time::DeltaTime();
+            Vector2 p =
+                marker->AnchoredPosition() + data->Value()->Direction * 240.f * Time::DeltaTime();
             Vector2 half = field->Size() * 0.5f - marker->Size() * 0.5f;
             marker->SetAnchoredPosition(glm::clamp(p, -half, half));
         }
@@ -180,7 +183,8 @@ void Build(Scene& scene) {
     b.Text(safe, "Joined", "<color=#FE3C3C>Bob</color> 加入!", TL, {30, -80}, {500, 36});
     b.Text(safe, "Eliminated", "<color=#FE3C3C>Ann</color> 被淘汰 ", TL, {30, -120}, {500, 36});
     b.Text(safe, "Objective", "目标 (x3)   ", TL, {30, -160}, {500, 36});
-    b.Text(safe, "Rich", "<color=#FF0000>3</color>/8   1250<sprite=0>   Mia (<color=#58EAFF>x2</color>)"
+    b.Text(safe, "Rich",
+           "<color=#FF0000>3</color>/8   1250<sprite=0>   Mia (<color=#58EAFF>x2</color>)"
            "   <size=34>big</size> <color=yellow>yellow</color>",
            TL, {30, -200}, {700, 40});
     // Buttons: a working one, and one greyed out and not clickable.
@@ -253,9 +257,10 @@ void Build(Scene& scene) {
     for (int i = 0; i < 20; ++i) {
         SceneObject& row = b.Rect(content, "Row", {0, 1}, {0, 0}, {244, 40});
         b.Img(row, i % 2 ? Color(0.3f, 0.33f, 0.45f, 1) : Color(0.36f, 0.4f, 0.55f, 1));
-        b.Text(row, "Name", std::to_string(i + 1) + ".  bot" + std::to_string(i) + "   x" +
-                                std::to_string(20 - i),
-               C, {0, 0}, {230, 36}, 22.f);
+        b.Text(
+            row, "Name",
+            std::to_string(i + 1) + ".  bot" + std::to_string(i) + "   x" + std::to_string(20 - i),
+            C, {0, 0}, {230, 36}, 22.f);
     }
     // A grid of cells.
     SceneObject& grid = b.Rect(safe, "Grid", TR, {-30, -350}, {260, 130});

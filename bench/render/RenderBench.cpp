@@ -1,6 +1,7 @@
 // Renderer costs on the offscreen GL context (Mesa's software driver here):
 //  - 1,000 boxes of one mesh and material drawn as one instanced call versus 1,000 separate
-//    draws (instancing off): CPU time of the frame renderer, draw calls per frame;
+//    draws (instancing off): CPU time of the frame renderer, draw calls and allocations
+//    per frame, GPU time where the driver has timer queries;
 //  - a 2,000-vertex sight cone rebuilt and re-uploaded every frame: cost per vertex and
 //    allocations per frame once warm, against a plain copy of the same vertex data.
 // The summary at the end prints each case as a ratio to its baseline from this run.
@@ -87,13 +88,17 @@ void Boxes(benchmark::State& state, bool instanced, DisplayMode mode = DisplayMo
     g.SetInstancing(instanced);
     for (int i = 0; i < 5; ++i) g.RenderFrame();  // compile shaders, upload buffers
     if (Gl::Available()) glFinish();
+    long before = g_allocs.load();
     for (auto _ : state) {
         g.RenderFrame();
         state.PauseTiming();
         if (Gl::Available()) glFinish();  // the driver's rasterising is not the renderer's cost
         state.ResumeTiming();
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = g.LastStats().drawCalls;
+    state.counters["gpu_ms"] = g.LastStats().gpuMs;  // -1: the driver has no timer queries
     state.counters["triangles"] = static_cast<double>(g.LastStats().triangles);
     g.SetInstancing(true);
 }

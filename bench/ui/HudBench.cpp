@@ -14,9 +14,13 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UIRenderer.h"
+
+long AllocationCount();
 
 using namespace Engine;
 using namespace Engine::UI;
+namespace UI = Engine::UI;
 
 namespace {
 
@@ -33,15 +37,15 @@ struct Hud {
         canvas = &root.AddComponent<Canvas>();
         auto& scaler = root.AddComponent<CanvasScaler>();
         scaler.referenceResolution = {1280, 720};
-        const char* texts[] = {"<color=#FE3C3C>Bob</color> 加入!", "目标 (x3)   ", "01:05",
-                               "<color=#FF0000>3</color>/8", "1250<sprite=0>", "x2"};
+        const char* texts[] = {"<color=#FE3C3C>Bob</color> 加入!", "目标 (x3)   ",   "01:05",
+                               "<color=#FF0000>3</color>/8",       "1250<sprite=0>", "x2"};
         // 10 panels of 20 elements: a background, 16 icons in a grid, 3 labels.
         for (int p = 0; p < 10; ++p) {
             SceneObject& panel = root.CreateChild("Panel");
             RectTransform& prt = RectOf(panel);
             prt.SetSizeDelta({240, 200});
             prt.SetAnchoredPosition({-500.f + (p % 5) * 250.f, p < 5 ? 150.f : -150.f});
-            graphics.push_back(&panel.AddComponent<Image>());
+            graphics.push_back(&panel.AddComponent<UI::Image>());
             SceneObject& grid = panel.CreateChild("Grid");
             RectOf(grid).SetSizeDelta({220, 120});
             auto& g = grid.AddComponent<GridLayoutGroup>();
@@ -50,7 +54,7 @@ struct Hud {
             for (int i = 0; i < 16; ++i) {
                 SceneObject& icon = grid.CreateChild("Icon");
                 RectOf(icon);
-                graphics.push_back(&icon.AddComponent<Image>());
+                graphics.push_back(&icon.AddComponent<UI::Image>());
             }
             for (int l = 0; l < 3; ++l) {
                 SceneObject& t = panel.CreateChild("Label");
@@ -89,12 +93,31 @@ BENCHMARK(BM_HudRebuilt)->Unit(benchmark::kMicrosecond);
 
 void BM_HudUnchanged(benchmark::State& state) {
     Hud hud;
+    hud.Unchanged();
+    long before = AllocationCount();
+    int64_t frames = 0;
     for (auto _ : state) {
         hud.Unchanged();
         benchmark::DoNotOptimize(hud.canvas->Mesh().vertices.data());
+        ++frames;
     }
+    state.counters["allocations_per_frame"] =
+        frames ? static_cast<double>(AllocationCount() - before) / static_cast<double>(frames)
+               : 0.0;
 }
 BENCHMARK(BM_HudUnchanged)->Unit(benchmark::kMicrosecond);
+
+// An unchanged frame plus handing its quads to the renderer's batch (null backend: the
+// CPU side of drawing, without GL calls).
+void BM_HudUnchangedAndSubmitted(benchmark::State& state) {
+    Hud hud;
+    for (auto _ : state) {
+        hud.Unchanged();
+        UIRenderer::Instance().Draw();
+    }
+    state.counters["quads"] = static_cast<double>(UIRenderer::Instance().LastQuads());
+}
+BENCHMARK(BM_HudUnchangedAndSubmitted)->Unit(benchmark::kMicrosecond);
 
 // Both kinds of frame, alternating batches in one benchmark, so the ratio is measured
 // under the same conditions. Goal: rebuilt / unchanged >= 10.

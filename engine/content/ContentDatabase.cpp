@@ -27,6 +27,7 @@ struct ComponentNode {
 struct ObjectNode {
     std::string name;
     bool active = true;
+    int layer = 0;
     Vector3 position{0.f}, rotation{0.f}, scale{1.f};
     std::vector<ComponentNode> components;
     std::vector<ObjectNode> children;
@@ -326,16 +327,16 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
     };
     for (auto item = j.begin(); item != j.end(); ++item) {
         const std::string& key = item.key();
-        static const char* const known[] = {"name",  "active",     "position", "rotation",
-                                            "scale", "components", "children"};
+        static const char* const known[] = {"name",     "active", "layer",      "position",
+                                            "rotation", "scale",  "components", "children"};
         bool isKnown = std::find_if(std::begin(known), std::end(known),
                                     [&](const char* k) { return key == k; }) != std::end(known);
         if (templateRoot && (key == "type" || key == "id")) isKnown = true;
         if (!isKnown) {
             errors.push_back({file, path + "/" + key,
                               "unknown field " + Quoted(key) +
-                                  " for an object (expected name, active, position, rotation, "
-                                  "scale, components or children)"});
+                                  " for an object (expected name, active, layer, position, "
+                                  "rotation, scale, components or children)"});
             ok = false;
         }
     }
@@ -345,6 +346,25 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
     if (auto* a = want(
             "active", [](const json& v) { return v.is_boolean(); }, "true or false"))
         out.active = a->get<bool>();
+    if (auto l = j.find("layer"); l != j.end()) {
+        int32_t index = -1;
+        if (l->is_string()) {
+            index = types.FindLayer(l->get<std::string>());
+            if (index < 0)
+                errors.push_back(
+                    {file, path + "/layer", "unknown layer " + Quoted(l->get<std::string>())});
+        } else if (l->is_number_integer() && l->get<int64_t>() >= 0 && l->get<int64_t>() < 32) {
+            index = l->get<int32_t>();
+        } else {
+            errors.push_back(
+                {file, path + "/layer",
+                 "expected a layer name or a whole number from 0 to 31, found " + Describe(*l)});
+        }
+        if (index >= 0)
+            out.layer = index;
+        else
+            ok = false;
+    }
     auto vec = [](const json& v) {
         return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     };
@@ -427,6 +447,7 @@ using Made = std::vector<std::pair<Component*, const ComponentNode*>>;
 
 void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types,
                  Made& made) {
+    o.SetLayer(n.layer);
     if (pose) {
         o.SetLocalPosition(n.position);
         o.SetLocalEulerAngles(n.rotation);

@@ -216,4 +216,16 @@ void FieldVisitor::operator()(FieldKey k, T& v) {
     }
 }
 
+// A field kept behind a setter that validates it or tells a live system about it: the
+// visitor sees a copy, and a changed value goes through `set` once the component sits on an
+// object. Without an object (the loader's throwaway check copy) it is stored directly.
+template <class T, class Set>
+void SetterField(FieldVisitor& f, FieldKey k, const Component& c, T& member, Set&& set) {
+    T v = member;
+    f(k, v);
+    if (v == member) return;
+    if (c.HasOwner()) set(v);
+    else member = v;
+}
+
 }  // namespace Engine

@@ -61,11 +61,14 @@ void DebugOverlay::Draw() {
     if (!visible_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    // The output may be an offscreen image of another size than the window.
-    io.DisplaySize =
-        ImVec2(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
-    io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
+    if (window_.Mode() == DisplayMode::Offscreen) {
+        // The output is an image of its own size; a window's points and pixels come from
+        // the SDL backend (high-DPI aware).
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize =
+            ImVec2(static_cast<float>(window_.Width()), static_cast<float>(window_.Height()));
+        io.DisplayFramebufferScale = ImVec2(1.f, 1.f);
+    }
     ImGui::NewFrame();
     if (ImGui::BeginMainMenuBar()) {
         ImGui::MenuItem("Log", nullptr, &showLog_);

@@ -6,10 +6,6 @@
 
 namespace Engine {
 
-namespace {
-constexpr int64_t kMouseSource = -1;
-}
-
 Input& Input::Instance() {
     static Input input;
     return input;
@@ -55,6 +51,7 @@ void Input::BeginFrame() {
     text_.clear();
     keyEvents_.clear();
     pointerDown_ = false;
+    wheel_ = Vector2(0.f);
 }
 
 Vector2 Input::FromTouch(float x, float y) const {
@@ -65,9 +62,9 @@ Vector2 Input::FromMouse(int x, int y) const {
     return {x * pixelsPerPoint_, height_ - y * pixelsPerPoint_};
 }
 
-Finger* Input::Find(int64_t source) {
+Finger* Input::Find(int64_t source, bool mouse) {
     for (Finger& f : fingers_)
-        if (f.sourceId == source && !f.up) return &f;
+        if (f.sourceId == source && f.mouse == mouse && !f.up) return &f;
     return nullptr;
 }
 
@@ -77,8 +74,8 @@ const Finger* Input::FingerByIndex(int index) const {
     return nullptr;
 }
 
-void Input::Press(int64_t source, Vector2 pos) {
-    if (Find(source)) return;
+void Input::Press(int64_t source, bool mouse, Vector2 pos) {
+    if (Find(source, mouse)) return;
     if (!multiTouch_) {
         for (const Finger& f : fingers_)
             if (!f.up) return;  // one finger at a time
@@ -90,6 +87,7 @@ void Input::Press(int64_t source, Vector2 pos) {
     Finger f;
     f.index = index;
     f.sourceId = source;
+    f.mouse = mouse;
     f.phase = FingerPhase::Began;
     f.screenPosition = f.startScreenPosition = f.lastScreenPosition = pos;
     f.down = true;
@@ -102,23 +100,23 @@ void Input::Press(int64_t source, Vector2 pos) {
     }
 }
 
-void Input::Move(int64_t source, Vector2 pos) {
-    if (Finger* f = Find(source)) {
+void Input::Move(int64_t source, bool mouse, Vector2 pos) {
+    if (Finger* f = Find(source, mouse)) {
         f->screenPosition = pos;
         if (f->phase != FingerPhase::Began) f->phase = FingerPhase::Moved;
     }
     pointer_ = pos;
 }
 
-void Input::Release(int64_t source, Vector2 pos, bool canceled) {
-    Finger* f = Find(source);
+void Input::Release(int64_t source, bool mouse, Vector2 pos, bool canceled) {
+    Finger* f = Find(source, mouse);
     if (!f) return;
     f->screenPosition = pos;
     f->phase = canceled ? FingerPhase::Canceled : FingerPhase::Ended;
     f->touching = false;
     f->up = true;
-    f->tap = !canceled && f->age <= kTapTime &&
-             glm::length(pos - f->startScreenPosition) <= kTapMaxMove;
+    f->tap =
+        !canceled && f->age <= kTapTime && glm::length(pos - f->startScreenPosition) <= kTapMaxMove;
     pointer_ = pos;
 }
 
@@ -130,22 +128,33 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // synthesised from the mouse
             Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y);
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
-            if (id < 0) id = -id + 1;  // keep -1 for the mouse
-            if (e.type == SDL_FINGERDOWN) Press(id, p);
-            else if (e.type == SDL_FINGERMOTION) Move(id, p);
-            else Release(id, p, false);
+            if (e.type == SDL_FINGERDOWN)
+                Press(id, false, p);
+            else if (e.type == SDL_FINGERMOTION)
+                Move(id, false, p);
+            else
+                Release(id, false, p, false);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) Press(kMouseSource, FromMouse(e.button.x, e.button.y));
-            else Release(kMouseSource, FromMouse(e.button.x, e.button.y), false);
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                Press(0, true, FromMouse(e.button.x, e.button.y));
+            else
+                Release(0, true, FromMouse(e.button.x, e.button.y), false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Move(kMouseSource, FromMouse(e.motion.x, e.motion.y));
+            mouse_ = FromMouse(e.motion.x, e.motion.y);
+            Move(0, true, mouse_);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            wheel_ += Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)) * flip;
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             SDL_Scancode sc = e.key.keysym.scancode;
@@ -172,7 +181,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // A finger or key held while the window lost focus never sends its release.
                 for (Finger& f : fingers_)
-                    if (!f.up) Release(f.sourceId, f.screenPosition, true);
+                    if (!f.up) Release(f.sourceId, f.mouse, f.screenPosition, true);
                 keys_.fill(false);
             }
             break;
@@ -191,7 +200,9 @@ void Input::GetFingers(std::vector<const Finger*>& out, bool ignoreStartedOverUI
     }
 }
 
-bool Input::PointerDownThisFrame() const { return pointerDown_; }
+bool Input::PointerDownThisFrame() const {
+    return pointerDown_;
+}
 
 Vector2 Input::KeyboardDirection() const {
     Vector2 d{0.f};

@@ -20,17 +20,18 @@ namespace Engine {
 enum class FingerPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Finger {
-    int index = 0;           // small id, lowest free at the press, stable while down
-    int64_t sourceId = 0;    // the platform's finger id (-1 for the mouse)
+    int index = 0;         // small id, lowest free at the press, stable while down
+    int64_t sourceId = 0;  // the platform's finger id
+    bool mouse = false;    // the mouse's emulated finger
     FingerPhase phase = FingerPhase::Began;
     Vector2 screenPosition{0.f};
     Vector2 startScreenPosition{0.f};
     Vector2 lastScreenPosition{0.f};  // at the end of the previous frame
-    float age = 0.f;         // realtime seconds since the press
-    bool down = false;       // went down this frame
-    bool up = false;         // went up this frame (its last frame in the list)
+    float age = 0.f;                  // realtime seconds since the press
+    bool down = false;                // went down this frame
+    bool up = false;                  // went up this frame (its last frame in the list)
     bool touching = false;
-    bool tap = false;        // went up this frame after a short press that barely moved
+    bool tap = false;  // went up this frame after a short press that barely moved
     bool startedOverUI = false;
     Vector2 Delta() const { return screenPosition - lastScreenPosition; }
 };
@@ -53,6 +54,7 @@ public:
     // points, scaled by pixels / points).
     void SetScreenSize(int pixelWidth, int pixelHeight, float pixelsPerPoint = 1.f);
     Vector2 ScreenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    float PixelsPerPoint() const { return pixelsPerPoint_; }
 
     // With multi-touch off only the first finger down is tracked until it lifts.
     void SetMultiTouch(bool on) { multiTouch_ = on; }
@@ -69,6 +71,10 @@ public:
     // The primary pointer (first finger or the mouse).
     bool PointerDownThisFrame() const;
     Vector2 PointerPosition() const { return pointer_; }
+
+    // Mouse wheel movement this frame (y > 0: away from the user) and where the mouse is.
+    Vector2 WheelThisFrame() const { return wheel_; }
+    Vector2 MousePosition() const { return mouse_; }
 
     bool GetKey(SDL_Scancode key) const { return keys_[key]; }
     bool GetKeyDown(SDL_Scancode key) const { return pressed_[key]; }
@@ -96,10 +102,10 @@ public:
 
 private:
     Input();
-    void Press(int64_t source, Vector2 pos);
-    void Move(int64_t source, Vector2 pos);
-    void Release(int64_t source, Vector2 pos, bool canceled);
-    Finger* Find(int64_t source);
+    void Press(int64_t source, bool mouse, Vector2 pos);
+    void Move(int64_t source, bool mouse, Vector2 pos);
+    void Release(int64_t source, bool mouse, Vector2 pos, bool canceled);
+    Finger* Find(int64_t source, bool mouse);
     Vector2 FromTouch(float x, float y) const;
     Vector2 FromMouse(int x, int y) const;
 
@@ -109,6 +115,7 @@ private:
     std::string text_, composition_;
     std::vector<SDL_Keysym> keyEvents_;
     Vector2 pointer_{0.f};
+    Vector2 wheel_{0.f}, mouse_{0.f};
     bool pointerDown_ = false;
     int width_ = 1280, height_ = 720;
     float pixelsPerPoint_ = 1.f;

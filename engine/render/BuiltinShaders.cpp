@@ -194,6 +194,17 @@ in vec3 v_normal; out vec4 o_color;
 void main() { o_color = vec4(normalize(v_normal) * 0.5 + 0.5, 1.0); }
 )";
 
+// Opaque by default; a material picks another blend, depth write or culling through
+// "_SrcBlend", "_DstBlend" (BlendFactor numbers), "_ZWrite" (0/1) and "_Cull" (CullMode).
+RenderState Configurable() {
+    RenderState s;
+    s.blendSrc = StateValue::FromProperty("_SrcBlend", static_cast<float>(BlendFactor::One));
+    s.blendDst = StateValue::FromProperty("_DstBlend", static_cast<float>(BlendFactor::Zero));
+    s.zWrite = StateValue::FromProperty("_ZWrite", 1);
+    s.cull = StateValue::FromProperty("_Cull", static_cast<float>(CullMode::Back));
+    return s;
+}
+
 RenderState Transparent(BlendFactor src, BlendFactor dst) {
     RenderState s;
     s.zWrite = 0;
@@ -208,20 +219,22 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
     switch (which) {
         case BuiltinShader::Unlit: {
             auto s = std::make_unique<Shader>(
-                "Unlit", std::vector<ShaderPass>{{"unlit", UnlitVertex, UnlitFragment, {}}});
+                "Unlit",
+                std::vector<ShaderPass>{{"unlit", UnlitVertex, UnlitFragment, Configurable()}});
             s->SetTag("RenderType", "Opaque");
             return s;
         }
         case BuiltinShader::Lit: {
-            auto s = std::make_unique<Shader>("Lit",
-                                              std::vector<ShaderPass>{{"lit", LitVertex, lit, {}}});
+            auto s = std::make_unique<Shader>(
+                "Lit", std::vector<ShaderPass>{{"lit", LitVertex, lit, Configurable()}});
             s->SetTag("RenderType", "Opaque");
             return s;
         }
         case BuiltinShader::VertexColor: {
             auto s = std::make_unique<Shader>(
-                "VertexColor", std::vector<ShaderPass>{
-                                   {"lit", LitVertex, "#define CW_VERTEX_COLOR 1\n" + lit, {}}});
+                "VertexColor",
+                std::vector<ShaderPass>{
+                    {"lit", LitVertex, "#define CW_VERTEX_COLOR 1\n" + lit, Configurable()}});
             s->SetTag("RenderType", "Opaque");
             return s;
         }
@@ -229,7 +242,7 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             std::string frag =
                 "#define CW_FOG 1\nuniform sampler2D _FOWTex; uniform vec4 _FOWColor;\n" + lit;
             auto s = std::make_unique<Shader>(
-                "FogGround", std::vector<ShaderPass>{{"lit", LitVertex, frag, {}}});
+                "FogGround", std::vector<ShaderPass>{{"lit", LitVertex, frag, Configurable()}});
             s->SetTag("RenderType", "Opaque");
             s->Defaults().SetColor("_FOWColor", Color(0.3f, 0.3f, 0.38f, 1.f));
             return s;

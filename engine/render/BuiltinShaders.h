@@ -1,5 +1,6 @@
 // The engine's own shaders, built on first use and shared. Property names they read:
-//   Unlit          _MainTex (+_ST), _Color
+//   Unlit          _MainTex (+_ST), _Color; with Lit and VertexColor: _SrcBlend, _DstBlend,
+//                  _ZWrite, _Cull choose blending, depth writes and culling (opaque default)
 //   Lit            _MainTex (+_ST), _Color; directional light, ambient, blob shadows
 //   VertexColor    vertex colours times _Color, lit
 //   FogGround      Lit, darkened by _FOWColor where _FOWTex (screen space, red) is 0

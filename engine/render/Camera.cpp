@@ -66,12 +66,18 @@ void Camera::OnDisable() {
 
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> out;
+    AllCameras(out);
+    return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
     for (auto* c : Registry())
         if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
+    // Creation order breaks ties, so the order is total and a plain sort is stable enough.
+    std::sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->order_ < b->order_;
     });
-    return out;
 }
 
 Camera* Camera::Main() {

@@ -79,6 +79,8 @@ public:
 
     // Enabled cameras in render order (depth, then creation).
     static std::vector<Camera*> AllCameras();
+    // The same into `out` (cleared first; its capacity is reused).
+    static void AllCameras(std::vector<Camera*>& out);
     // The first enabled camera that draws to the screen, or nullptr.
     static Camera* Main();
 

@@ -114,6 +114,7 @@ struct GpuTimer {
 struct Graphics::Impl {
     Ref<RenderTexture> screenTarget;
     std::vector<DrawItem> items;
+    std::vector<Camera*> cameras;
     std::vector<float> instances;  // 16 floats per instance
     uint32_t instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -494,7 +495,8 @@ void Graphics::RenderFrame() {
     im.timer.Begin();
     int64_t frame = Time::FrameCount();
     bool any = false;
-    for (Camera* c : Camera::AllCameras()) {
+    Camera::AllCameras(im.cameras);
+    for (Camera* c : im.cameras) {
         GraphicsAccess::RenderCamera(*this, *c, frame);
         any = true;
     }

@@ -129,7 +129,8 @@ void TrailRenderer::Sample() {
 }
 
 void TrailRenderer::SampleAll() {
-    auto list = Trails();
+    static std::vector<TrailRenderer*> list;  // kept: no allocation once grown
+    list.assign(Trails().begin(), Trails().end());
     for (auto* t : list)
         if (t->IsActiveAndEnabled()) t->Sample();
 }

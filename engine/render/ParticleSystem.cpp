@@ -161,7 +161,10 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::SimulateAll() {
-    auto list = Systems();  // a stopped callback may enable or disable effects
+    // A stopped callback may enable or disable effects: walk a copy (kept, so no allocation
+    // once it has grown) and skip those that left meanwhile.
+    static std::vector<ParticleSystem*> list;
+    list.assign(Systems().begin(), Systems().end());
     for (auto* s : list) {
         if (std::find(Systems().begin(), Systems().end(), s) == Systems().end()) continue;
         if (!s->IsActiveAndEnabled()) continue;

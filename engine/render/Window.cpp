@@ -38,9 +38,9 @@ Window::Window(const WindowConfig& config) : mode_(config.mode) {
     Log::Info("graphics: " + glVersion_ + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (mode_ == DisplayMode::Offscreen) {
-        offscreen_ = new RenderTexture(config.width, config.height, 24, TextureFormat::RGBA8,
-                                       "offscreen output");
-        Graphics::Instance().SetScreenTarget(offscreen_);
+        offscreen_ = std::make_unique<RenderTexture>(config.width, config.height, 24,
+                                                     TextureFormat::RGBA8, "offscreen output");
+        Graphics::Instance().SetScreenTarget(offscreen_.get());
         Screen::Set(config.width, config.height);
     } else {
         UpdateScreen();
@@ -56,7 +56,11 @@ bool Window::CreateContext(const WindowConfig& config) {
     };
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
                                 {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"}};
+    // CW_GL_PROFILE=core skips GLES, so the desktop path can be exercised where both exist.
+    const char* profile = std::getenv("CW_GL_PROFILE");
+    bool coreOnly = profile && std::string(profile) == "core";
     for (const Attempt& a : attempts) {
+        if (coreOnly && a.profile == SDL_GL_CONTEXT_PROFILE_ES) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -89,8 +93,8 @@ Window::~Window() {
     Detach();
     if (HasGpu()) {
         Graphics& g = Graphics::Instance();
-        if (g.ScreenTarget() == offscreen_) g.SetScreenTarget(nullptr);
-        delete offscreen_;
+        if (g.ScreenTarget() == offscreen_.get()) g.SetScreenTarget(nullptr);
+        offscreen_.reset();
         g.ReleaseGpu();
     }
     Gl::SetAvailable(false);

@@ -2,13 +2,14 @@
 // with vsync. Offscreen: no visible window (SDL's offscreen driver when there is no display,
 // else a hidden window); the output is an image read back with ReadScreen(). Null: no GL at
 // all; everything runs except drawing. A context is OpenGL ES 3.0 where the driver offers
-// it, desktop GL 3.3 core otherwise. Attach() hooks the window into the loop: SDL events
-// are polled in the input phase and raised through `events`; the frame is drawn and
-// presented in the render phase.
+// it, desktop GL 3.3 core otherwise (CW_GL_PROFILE=core forces the latter). Attach() hooks the
+// window into the loop: SDL events are polled in the input phase and raised through `events`; the
+// frame is drawn and presented in the render phase.
 #pragma once
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -72,7 +73,7 @@ private:
     DisplayMode mode_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    RenderTexture* offscreen_ = nullptr;
+    std::unique_ptr<RenderTexture> offscreen_;
     std::string glVersion_ = "none";
     bool closeRequested_ = false;
     bool sdlVideo_ = false;

@@ -81,7 +81,10 @@ void GlyphAtlas::Grow(size_t page) {
     AtlasPage& p = pages_[page];
     // Double the height first (rows stay where they are), then the width.
     int nw = p.width, nh = p.height;
-    if (nh <= nw) nh *= 2; else nw *= 2;
+    if (nh <= nw)
+        nh *= 2;
+    else
+        nw *= 2;
     std::vector<uint8_t> next(static_cast<size_t>(nw) * nh, 0);
     for (int y = 0; y < p.height; ++y)
         std::copy_n(p.pixels.begin() + static_cast<ptrdiff_t>(y) * p.width, p.width,

@@ -140,8 +140,8 @@ std::vector<StyledChar> ParseRichText(std::string_view text, bool rich) {
         if (rich && text[p] == '<') {
             size_t close = text.find('>', p + 1);
             size_t nextOpen = text.find('<', p + 1);
-            if (close != std::string_view::npos && (nextOpen == std::string_view::npos ||
-                                                     nextOpen > close)) {
+            if (close != std::string_view::npos &&
+                (nextOpen == std::string_view::npos || nextOpen > close)) {
                 if (applyTag(text.substr(p + 1, close - p - 1))) {
                     p = close + 1;
                     continue;

@@ -17,8 +17,8 @@
 namespace Engine::Text {
 
 struct StyledChar {
-    char32_t cp = 0;        // 0 for an inline sprite
-    int sprite = -1;        // sprite index, or -1 for a character
+    char32_t cp = 0;  // 0 for an inline sprite
+    int sprite = -1;  // sprite index, or -1 for a character
     bool bold = false;
     bool hasColor = false;  // false: the element's own colour
     Color color;

@@ -46,7 +46,9 @@ void LogMissingOnce(char32_t cp) {
     Log::Warning(buf);
 }
 
-bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
+bool IsSpace(char32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0x3000;
+}
 
 void BuildItems(const std::vector<StyledChar>& chars, const TextSettings& s,
                 const std::vector<FaceId>& chain, std::vector<Item>& items) {
@@ -59,8 +61,10 @@ void BuildItems(const std::vector<StyledChar>& chars, const TextSettings& s,
         cps[i] = c.cp;
         faces[i] = lib.FaceFor(chain, c.cp);
         if (faces[i] == kNoFace) {
-            if (IsSpace(c.cp) && !chain.empty()) faces[i] = chain.front();
-            else LogMissingOnce(c.cp);
+            if (IsSpace(c.cp) && !chain.empty())
+                faces[i] = chain.front();
+            else
+                LogMissingOnce(c.cp);
         }
     }
     auto sizeOf = [&](const StyledChar& c) {
@@ -80,7 +84,8 @@ void BuildItems(const std::vector<StyledChar>& chars, const TextSettings& s,
             base.kind = Kind::Sprite;
             base.sprite = c.sprite;
             float aspect = c.sprite < static_cast<int>(s.spriteAspects.size())
-                               ? s.spriteAspects[c.sprite] : 1.f;
+                               ? s.spriteAspects[c.sprite]
+                               : 1.f;
             base.adv = aspect * 1.1f;  // a little room either side of the image
             base.breakAfter = true;
             items.push_back(base);
@@ -119,8 +124,8 @@ void BuildItems(const std::vector<StyledChar>& chars, const TextSettings& s,
             char32_t cp = cps[shaped[g].cluster];
             it.space = IsSpace(cp);
             bool nextCjk = g + 1 < shaped.size() && IsBreakAnywhere(cps[shaped[g + 1].cluster]);
-            it.breakAfter = it.space || cp == '-' || IsBreakAnywhere(cp) || nextCjk ||
-                            g + 1 == shaped.size();
+            it.breakAfter =
+                it.space || cp == '-' || IsBreakAnywhere(cp) || nextCjk || g + 1 == shaped.size();
             items.push_back(it);
         }
         // Let a break happen before a run that starts with a CJK character.
@@ -178,8 +183,8 @@ struct Metrics {
     float asc = 0.f, desc = 0.f, height = 0.f;
 };
 
-Metrics LineMetrics(const std::vector<Item>& items, const LineSpan& l, float scale,
-                    FaceId primary, float baseSize) {
+Metrics LineMetrics(const std::vector<Item>& items, const LineSpan& l, float scale, FaceId primary,
+                    float baseSize) {
     FontLibrary& lib = FontLibrary::Instance();
     Metrics m;
     bool any = false;
@@ -207,8 +212,7 @@ bool IsBreakAnywhere(char32_t cp) {
            (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
-void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
-                GlyphAtlas& atlas) {
+void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out, GlyphAtlas& atlas) {
     out.quads.clear();
     out.lines.clear();
     out.caretX.clear();
@@ -232,8 +236,7 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
         for (size_t i = 0; i < lines.size(); ++i) {
             metrics.push_back(LineMetrics(items, lines[i], scale, primary, s.fontSize));
             w = std::max(w, lines[i].width);
-            h += i == 0 ? metrics[i].asc - metrics[i].desc
-                        : metrics[i].height * s.lineSpacing;
+            h += i == 0 ? metrics[i].asc - metrics[i].desc : metrics[i].height * s.lineSpacing;
         }
         extent = {w, h};
     };
@@ -249,7 +252,8 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
         auto fits = [&](float size) {
             Vector2 e;
             measure(size / s.fontSize, wrapWidth, e);
-            return e.y <= s.size.y + 1e-3f && (s.wrap || s.size.x <= 0.f || e.x <= s.size.x + 1e-3f);
+            return e.y <= s.size.y + 1e-3f &&
+                   (s.wrap || s.size.x <= 0.f || e.x <= s.size.x + 1e-3f);
         };
         int lo = 0, hi = static_cast<int>(std::floor((s.maxSize - s.minSize) * 2.f));
         int best = 0;
@@ -271,8 +275,10 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
     out.textSize = extent;
 
     float top = s.size.y;
-    if (s.vertical == VerticalAlign::Middle) top = (s.size.y + extent.y) * 0.5f;
-    else if (s.vertical == VerticalAlign::Bottom) top = extent.y;
+    if (s.vertical == VerticalAlign::Middle)
+        top = (s.size.y + extent.y) * 0.5f;
+    else if (s.vertical == VerticalAlign::Bottom)
+        top = extent.y;
 
     out.caretX.assign(chars.size() + 1, 0.f);
     out.caretLine.assign(chars.size() + 1, 0);
@@ -284,18 +290,19 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
         const Metrics& m = metrics[li];
         baseline -= li == 0 ? m.asc : m.height * s.lineSpacing;
         float x = 0.f;
-        if (s.horizontal == HorizontalAlign::Center) x = (s.size.x - l.width) * 0.5f;
-        else if (s.horizontal == HorizontalAlign::Right) x = s.size.x - l.width;
+        if (s.horizontal == HorizontalAlign::Center)
+            x = (s.size.x - l.width) * 0.5f;
+        else if (s.horizontal == HorizontalAlign::Right)
+            x = s.size.x - l.width;
         TextLine tl;
         tl.baseline = baseline;
         tl.top = baseline + m.asc;
         tl.bottom = baseline + m.desc;
         tl.left = x;
         tl.right = x + l.width;
-        tl.firstChar = l.begin < items.size() ? items[l.begin].charIndex
-                                              : static_cast<int>(chars.size());
-        tl.endChar = l.end < items.size() ? items[l.end].charIndex
-                                          : static_cast<int>(chars.size());
+        tl.firstChar =
+            l.begin < items.size() ? items[l.begin].charIndex : static_cast<int>(chars.size());
+        tl.endChar = l.end < items.size() ? items[l.end].charIndex : static_cast<int>(chars.size());
         bool dropped = s.overflow == Overflow::Truncate && tl.bottom < -1e-3f;
         for (size_t k = l.begin; k < l.end; ++k) {
             const Item& it = items[k];
@@ -319,12 +326,15 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
                     q.color = it.color;
                     out.quads.push_back(q);
                 } else if (it.kind == Kind::Glyph || it.kind == Kind::Placeholder) {
-                    int px = std::max(1, static_cast<int>(std::lround(size * ppu)));
+                    // Rasterised at most this large; bigger text scales the bitmap up.
+                    constexpr float kMaxRasterSize = 512.f;
+                    float want = std::min(std::abs(size * ppu), kMaxRasterSize);
+                    int px = std::max(1, static_cast<int>(std::lround(want)));
                     const AtlasGlyph& g = it.kind == Kind::Glyph
                                               ? atlas.Get(it.face, it.glyph, px, it.bold)
                                               : atlas.Placeholder(px);
                     if (g.width > 0 && g.height > 0) {
-                        float k = size / static_cast<float>(px);  // atlas px -> units
+                        float k = std::abs(size) / static_cast<float>(px);  // atlas px -> units
                         q.page = g.page;
                         q.ax = g.x;
                         q.ay = g.y;
@@ -356,8 +366,9 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out,
     int lastLine = out.lines.empty() ? 0 : static_cast<int>(out.lines.size()) - 1;
     if (!items.empty() && items.back().kind == Kind::Newline) {
         lastLine = static_cast<int>(lines.size()) - 1;
-        lastX = s.horizontal == HorizontalAlign::Left ? 0.f
-                : s.horizontal == HorizontalAlign::Center ? s.size.x * 0.5f : s.size.x;
+        lastX = s.horizontal == HorizontalAlign::Left     ? 0.f
+                : s.horizontal == HorizontalAlign::Center ? s.size.x * 0.5f
+                                                          : s.size.x;
     }
     out.caretX[chars.size()] = lastX;
     out.caretLine[chars.size()] = lastLine;

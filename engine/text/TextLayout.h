@@ -32,21 +32,21 @@ struct TextSettings {
     float lineSpacing = 1.f;
     bool richText = true;
     bool bold = false;
-    Vector2 size{0.f, 0.f};       // the rectangle; a width of 0 never wraps
-    float pixelsPerUnit = 1.f;    // canvas scale: glyphs rasterise at size x this
-    std::vector<FaceId> faces;    // empty: the default chain
+    Vector2 size{0.f, 0.f};            // the rectangle; a width of 0 never wraps
+    float pixelsPerUnit = 1.f;         // canvas scale: glyphs rasterise at size x this
+    std::vector<FaceId> faces;         // empty: the default chain
     std::vector<float> spriteAspects;  // width / height of inline sprite N (missing: 1)
     bool operator==(const TextSettings&) const = default;
 };
 
 struct GlyphQuad {
-    Rect rect;                // canvas units inside the text rectangle
-    int page = 0;             // atlas page; unused for sprites
+    Rect rect;                           // canvas units inside the text rectangle
+    int page = 0;                        // atlas page; unused for sprites
     int ax = 0, ay = 0, aw = 0, ah = 0;  // atlas pixels
-    Color color;              // the tag's colour, else the settings' colour
-    bool tagged = false;      // coloured by a <color> tag
-    int sprite = -1;          // inline sprite index, or -1 for a glyph
-    int source = 0;           // index of the character (tags removed) it draws
+    Color color;                         // the tag's colour, else the settings' colour
+    bool tagged = false;                 // coloured by a <color> tag
+    int sprite = -1;                     // inline sprite index, or -1 for a glyph
+    int source = 0;                      // index of the character (tags removed) it draws
     bool placeholder = false;
 };
 
@@ -63,9 +63,9 @@ struct TextLayout {
     std::vector<float> caretX;
     std::vector<int> caretLine;
     size_t characters = 0;
-    Vector2 textSize{0.f, 0.f};     // extent of the laid-out lines
+    Vector2 textSize{0.f, 0.f};       // extent of the laid-out lines
     Vector2 preferredSize{0.f, 0.f};  // unwrapped width x height at the base size
-    float fontSize = 0.f;           // the size used (differs from the base with autoSize)
+    float fontSize = 0.f;             // the size used (differs from the base with autoSize)
 };
 
 void LayoutText(std::string_view text, const TextSettings& settings, TextLayout& out,

@@ -3,7 +3,9 @@
 namespace Engine::Text {
 
 namespace {
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 }  // namespace
 
 char32_t DecodeUtf8(std::string_view s, size_t& pos) {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/text/GlyphAtlas.h"
+#include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/CanvasElement.h"
 #include "engine/ui/Screen.h"
 
 namespace Engine::UI {
@@ -38,7 +38,8 @@ uint64_t AtlasSignature() {
 
 Engine::Rect Intersect(const Engine::Rect& a, const Engine::Rect& b) {
     float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    float x1 = std::min(a.x + a.width, b.x + b.width),
+          y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 }  // namespace
@@ -61,8 +62,12 @@ void Canvas::OnEnable() {
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
-void Canvas::OnDestroy() { std::erase(Registry(), this); }
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+}
+void Canvas::OnDestroy() {
+    std::erase(Registry(), this);
+}
 
 bool Canvas::IsRootCanvas() const {
     SceneObject* p = Owner().Parent();
@@ -76,23 +81,45 @@ Canvas& Canvas::RootCanvas() {
     return *root;
 }
 
-RenderMode Canvas::EffectiveRenderMode() { return RootCanvas().renderMode; }
+float Canvas::ScaleFactor() const {
+    const Canvas* root = this;
+    for (SceneObject* p = Owner().Parent(); p; p = p->Parent())
+        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled()) root = c;
+    return root->scaleFactor_;
+}
+
+RenderMode Canvas::EffectiveRenderMode() {
+    return RootCanvas().renderMode;
+}
 
 ScreenCamera* Canvas::EventCamera() {
     Canvas& root = RootCanvas();
     return root.renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : root.worldCamera;
 }
 
-Matrix4 Canvas::RootMatrix() { return RootCanvas().Owner().LocalToWorld(); }
+Matrix4 Canvas::RootMatrix() {
+    return RootCanvas().Owner().LocalToWorld();
+}
 
 std::vector<Canvas*> Canvas::All() {
     std::vector<Canvas*> out;
+    AllInto(out);
+    return out;
+}
+
+void Canvas::AllInto(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : Registry())
         if (c->IsActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
-        return Depth(a->Owner()) < Depth(b->Owner());
-    });
-    return out;
+    // Parents before children; an insertion sort is stable and needs no buffer (there are
+    // only ever a few canvases).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        int d = Depth(c->Owner());
+        size_t j = i;
+        for (; j > 0 && Depth(out[j - 1]->Owner()) > d; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 std::vector<Canvas*> Canvas::SortedForDrawing() {
@@ -107,7 +134,9 @@ std::vector<Canvas*> Canvas::SortedForDrawing() {
 }
 
 void Canvas::UpdateAll() {
-    for (Canvas* c : All()) c->Update();
+    static std::vector<Canvas*> all;  // kept: the per-frame pass allocates nothing
+    AllInto(all);
+    for (Canvas* c : all) c->Update();
 }
 
 void Canvas::DriveRoot() {
@@ -120,15 +149,16 @@ void Canvas::DriveRoot() {
     ScreenCamera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera : nullptr;
     if (!cam) {
         rt.DriveAsRoot(screen / s, {screen.x * 0.5f, screen.y * 0.5f, 0.f}, s);
-        Owner().SetLocalRotation(Identity());
+        if (Owner().LocalRotation() != Identity()) Owner().SetLocalRotation(Identity());
         return;
     }
     // On a plane in front of the camera, sized so one canvas unit covers s pixels.
     Vector2 c = screen * 0.5f;
     Vector3 centre = cam->ScreenToWorldPoint(c, planeDistance);
-    float perPixel = glm::length(cam->ScreenToWorldPoint(c + Vector2(1.f, 0.f), planeDistance) - centre);
+    float perPixel =
+        glm::length(cam->ScreenToWorldPoint(c + Vector2(1.f, 0.f), planeDistance) - centre);
     rt.DriveAsRoot(screen / s, centre, s * perPixel);
-    Owner().SetLocalRotation(cam->Rotation());
+    if (Owner().LocalRotation() != cam->Rotation()) Owner().SetLocalRotation(cam->Rotation());
 }
 
 void Canvas::Update() {
@@ -138,23 +168,20 @@ void Canvas::Update() {
     // pass rasterised new glyphs) every label rebuilds, and the pass runs once more.
     bool changed = false;
     for (int pass = 0; pass < 3; ++pass) {
+        RefreshStructure();
         uint64_t sig = AtlasSignature();
         if (sig != atlasSignature_) {
             atlasSignature_ = sig;
             for (const Node& n : nodes_)
                 if (auto* l = dynamic_cast<Label*>(n.graphic)) l->SetAllDirty();
         }
-        if (structure_ != HierarchyRevision()) {
-            nodes_.clear();
-            Collect(Owner(), -1, true);
-            structure_ = HierarchyRevision();
-            changed = true;
-        }
         changed_ = false;
         Pass();
         changed = changed || changed_;
         if (AtlasSignature() == atlasSignature_) break;
     }
+    changed = changed || restructured_;
+    restructured_ = false;
     if (!changed) return;
     mesh_.Clear();
     // Rebuild: concatenate every graphic's canvas vertices, batching by texture and shader.
@@ -179,6 +206,23 @@ void Canvas::Update() {
         }
     }
     ++meshRevision_;
+}
+
+bool Canvas::RefreshStructure() {
+    if (structure_ == HierarchyRevision()) return false;
+    nodes_.clear();
+    Collect(Owner(), -1, true);
+    structure_ = HierarchyRevision();
+    graphics_.clear();
+    for (const Node& n : nodes_)
+        if (n.graphic) graphics_.push_back(n.graphic);
+    restructured_ = true;  // the mesh is rebuilt at the next update
+    return true;
+}
+
+const std::vector<Graphic*>& Canvas::Graphics() {
+    RefreshStructure();
+    return graphics_;
 }
 
 void Canvas::Collect(SceneObject& o, int parent, bool top) {
@@ -262,8 +306,8 @@ void Canvas::Emit(Graphic& g, const Matrix4& m, float alpha, const Engine::Rect*
             uv[i] = q.uv[i];
         }
         if (clip) {
-            bool axisAligned = p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y &&
-                               p[1].y == p[2].y;
+            bool axisAligned =
+                p[0].x == p[1].x && p[2].x == p[3].x && p[0].y == p[3].y && p[1].y == p[2].y;
             float x0 = std::min(p[0].x, p[2].x), x1 = std::max(p[0].x, p[2].x);
             float y0 = std::min(p[0].y, p[2].y), y1 = std::max(p[0].y, p[2].y);
             float cx0 = clip->x, cx1 = clip->x + clip->width;

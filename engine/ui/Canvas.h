@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/UiTypes.h"
-
 #include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Engine::UI {
 
@@ -33,7 +32,8 @@ public:
     float planeDistance = 100.f;
     int sortingOrder = 0;
 
-    float ScaleFactor() const { return scaleFactor_; }
+    // A nested canvas reports its root's: one canvas unit is the same size everywhere.
+    float ScaleFactor() const;
     void SetScaleFactor(float s) { scaleFactor_ = s > 0.f ? s : 1.f; }
     bool IsRootCanvas() const;
     Canvas& RootCanvas();
@@ -47,11 +47,13 @@ public:
     const UIMesh& Mesh() const { return mesh_; }
     Matrix4 RootMatrix();
     uint64_t MeshRevision() const { return meshRevision_; }
-    // Graphics in drawing order (the last one is on top), as of the last update.
-    const std::vector<Graphic*>& Graphics() const { return graphics_; }
+    // Graphics in drawing order (the last one is on top). Gathered again first if any tree
+    // changed shape since, so no destroyed graphic is ever in it.
+    const std::vector<Graphic*>& Graphics();
 
     // Every enabled canvas, parents before children.
     static std::vector<Canvas*> All();
+    static void AllInto(std::vector<Canvas*>& out);
     // Drawing order: world space, then camera, then overlay; by sorting order; by age.
     static std::vector<Canvas*> SortedForDrawing();
     static void UpdateAll();
@@ -77,6 +79,8 @@ private:
     };
     void DriveRoot();
     void Collect(SceneObject& o, int parent, bool top);
+    // Re-gathers the nodes if some tree changed shape; true when it did.
+    bool RefreshStructure();
     void Pass();
     void Emit(Graphic& g, const Matrix4& toCanvas, float alpha, const Engine::Rect* clip);
 
@@ -89,6 +93,7 @@ private:
     std::vector<Engine::Rect> nodeClip_;
     std::vector<uint8_t> nodeHasClip_;
     uint64_t structure_ = 0;
+    bool restructured_ = false;
     bool changed_ = false;
     UIMesh mesh_;
     uint64_t meshRevision_ = 0;

@@ -77,7 +77,9 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
     return it->second.raw.Get() != nullptr || IsPointerOverUI(it->second.data.position);
 }
 
-SceneObject* EventSystem::Selected() const { return selected_.Get(); }
+SceneObject* EventSystem::Selected() const {
+    return selected_.Get();
+}
 
 void EventSystem::SetSelected(SceneObject* object) {
     SceneObject* old = selected_.Get();
@@ -141,7 +143,8 @@ void EventSystem::Press(Pointer& p, const Finger& f) {
     if (selected_.Get() && (!target || !target->IsChildOf(*selected_.Get())) &&
         target != selected_.Get())
         SetSelected(nullptr);
-    if (press) Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    if (press)
+        Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
 }
 
 void EventSystem::Move(Pointer& p, const Finger& f) {

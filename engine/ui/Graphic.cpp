@@ -6,7 +6,9 @@
 
 namespace Engine::UI {
 
-void Graphic::Awake() { rect_.Reset(&RectOf(Owner())); }
+void Graphic::Awake() {
+    rect_.Reset(&RectOf(Owner()));
+}
 
 RectTransform& Graphic::Rect() const {
     if (RectTransform* r = rect_.Get()) return *r;
@@ -15,7 +17,9 @@ RectTransform& Graphic::Rect() const {
     return r;
 }
 
-Canvas* Graphic::GetCanvas() const { return Owner().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::GetCanvas() const {
+    return Owner().GetComponentInParent<Canvas>();
+}
 
 void Graphic::SetColor(Color c) {
     if (c == color_) return;
@@ -91,14 +95,17 @@ void Image::SetSprite(const Sprite* s) {
     ++version_;
 }
 void Image::SetType(ImageType t) {
+    if (type_ == t) return;
     type_ = t;
     ++version_;
 }
 void Image::SetFillMethod(FillMethod m) {
+    if (fillMethod_ == m) return;
     fillMethod_ = m;
     ++version_;
 }
 void Image::SetFillOrigin(int origin) {
+    if (fillOrigin_ == origin) return;
     fillOrigin_ = origin;
     ++version_;
 }
@@ -109,11 +116,14 @@ void Image::SetFillAmount(float v) {
     ++version_;
 }
 void Image::SetPreserveAspect(bool v) {
+    if (preserveAspect_ == v) return;
     preserveAspect_ = v;
     ++version_;
 }
 
-Vector2 Image::PreferredSize() { return sprite_ ? sprite_->size : Vector2(0.f); }
+Vector2 Image::PreferredSize() {
+    return sprite_ ? sprite_->size : Vector2(0.f);
+}
 
 void Image::SetNativeSize() {
     if (!sprite_) return;
@@ -136,10 +146,13 @@ void Image::Populate(std::vector<UIQuad>& out, const RectTransform& rt) {
             r.height = h;
         }
     }
-    if (type_ == ImageType::Sliced && sprite_ && sprite_->border != Vector4(0.f)) Sliced(out, r);
-    else if (type_ == ImageType::Filled) Filled(out, r);
-    else AddQuad(out, r, sprite_ ? sprite_->uv : Engine::Rect{0, 0, 1, 1}, FinalColor(),
-                 sprite_ ? sprite_->texture : kWhiteTexture);
+    if (type_ == ImageType::Sliced && sprite_ && sprite_->border != Vector4(0.f))
+        Sliced(out, r);
+    else if (type_ == ImageType::Filled)
+        Filled(out, r);
+    else
+        AddQuad(out, r, sprite_ ? sprite_->uv : Engine::Rect{0, 0, 1, 1}, FinalColor(),
+                sprite_ ? sprite_->texture : kWhiteTexture);
 }
 
 void Image::Sliced(std::vector<UIQuad>& out, Engine::Rect r) const {
@@ -221,12 +234,14 @@ void Image::Filled(std::vector<UIQuad>& out, Engine::Rect r) const {
 // ---- RawImage
 
 void RawImage::SetTexture(TextureId t, Vector2 pixelSize) {
+    if (t == texture_ && pixelSize == textureSize_) return;
     texture_ = t;
     textureSize_ = pixelSize;
     ++version_;
 }
 
 void RawImage::SetUVRect(Engine::Rect uv) {
+    if (uv == uvRect_) return;
     uvRect_ = uv;
     ++version_;
 }

@@ -52,8 +52,8 @@ protected:
     void Awake() override;
     virtual void Populate(std::vector<UIQuad>& out, const RectTransform& rt) = 0;
     // Adds an axis-aligned quad.
-    void AddQuad(std::vector<UIQuad>& out, Engine::Rect r, Engine::Rect uv, Color c,
-                 TextureId tex, UIShader shader = UIShader::Default) const;
+    void AddQuad(std::vector<UIQuad>& out, Engine::Rect r, Engine::Rect uv, Color c, TextureId tex,
+                 UIShader shader = UIShader::Default) const;
     Color FinalColor() const;
     UIShader ShaderFor(UIShader base) const;
 

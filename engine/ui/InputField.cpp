@@ -7,6 +7,7 @@
 
 #include "engine/text/Utf8.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace Engine::UI {
@@ -72,7 +73,9 @@ void InputField::Deactivate() {
     onEndEdit.Invoke(copy);
 }
 
-void InputField::OnDeselect() { Deactivate(); }
+void InputField::OnDeselect() {
+    Deactivate();
+}
 
 void InputField::OnPointerClick(PointerEventData& e) {
     if (!IsInteractable()) return;
@@ -81,8 +84,8 @@ void InputField::OnPointerClick(PointerEventData& e) {
     if (!wasFocused || !IsAlive(textComponent)) return;
     // A click in a focused field moves the caret to the nearest character boundary.
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
-            textComponent->Rect(), e.position, e.pressEventCamera, local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(textComponent->Rect(), e.position,
+                                                                  e.pressEventCamera, local))
         return;
     Rect r = textComponent->Rect().GetRect();
     const T::TextLayout& l = textComponent->Layout();
@@ -96,7 +99,8 @@ void InputField::OnPointerClick(PointerEventData& e) {
 void InputField::SetCaret(size_t byteOffset, bool select) {
     // Snap to the start of the code point this offset falls in.
     size_t p = 0;
-    for (size_t next; p < text_.size() && (next = T::NextBoundary(text_, p)) <= byteOffset;) p = next;
+    for (size_t next; p < text_.size() && (next = T::NextBoundary(text_, p)) <= byteOffset;)
+        p = next;
     caret_ = p;
     if (!select) anchor_ = caret_;
 }
@@ -126,7 +130,8 @@ void InputField::Insert(std::string_view utf8) {
     DeleteSelection();
     if (characterLimit > 0) {
         size_t room = characterLimit > T::CodePointCount(text_)
-                          ? characterLimit - T::CodePointCount(text_) : 0;
+                          ? characterLimit - T::CodePointCount(text_)
+                          : 0;
         if (T::CodePointCount(add) > room) add.resize(T::ByteOffsetOfIndex(add, room));
     }
     text_.insert(caret_, add);
@@ -176,8 +181,12 @@ void InputField::MoveRight(bool select) {
     SetCaret(T::NextBoundary(text_, caret_), select);
 }
 
-void InputField::MoveHome(bool select) { SetCaret(0, select); }
-void InputField::MoveEnd(bool select) { SetCaret(text_.size(), select); }
+void InputField::MoveHome(bool select) {
+    SetCaret(0, select);
+}
+void InputField::MoveEnd(bool select) {
+    SetCaret(text_.size(), select);
+}
 
 void InputField::SelectAll() {
     anchor_ = 0;
@@ -191,12 +200,24 @@ void InputField::OnKeyboard(const Input& input) {
         bool shift = (k.mod & KMOD_SHIFT) != 0;
         bool ctrl = (k.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
         switch (k.scancode) {
-            case SDL_SCANCODE_BACKSPACE: Backspace(); break;
-            case SDL_SCANCODE_DELETE: DeleteForward(); break;
-            case SDL_SCANCODE_LEFT: MoveLeft(shift); break;
-            case SDL_SCANCODE_RIGHT: MoveRight(shift); break;
-            case SDL_SCANCODE_HOME: MoveHome(shift); break;
-            case SDL_SCANCODE_END: MoveEnd(shift); break;
+            case SDL_SCANCODE_BACKSPACE:
+                Backspace();
+                break;
+            case SDL_SCANCODE_DELETE:
+                DeleteForward();
+                break;
+            case SDL_SCANCODE_LEFT:
+                MoveLeft(shift);
+                break;
+            case SDL_SCANCODE_RIGHT:
+                MoveRight(shift);
+                break;
+            case SDL_SCANCODE_HOME:
+                MoveHome(shift);
+                break;
+            case SDL_SCANCODE_END:
+                MoveEnd(shift);
+                break;
             case SDL_SCANCODE_A:
                 if (ctrl) SelectAll();
                 break;
@@ -218,7 +239,8 @@ void InputField::OnKeyboard(const Input& input) {
                 break;
             case SDL_SCANCODE_RETURN:
             case SDL_SCANCODE_KP_ENTER:
-                if (multiLine && !shift) Insert("\n");
+                if (multiLine && !shift)
+                    Insert("\n");
                 else {
                     Deactivate();
                     return;
@@ -227,7 +249,8 @@ void InputField::OnKeyboard(const Input& input) {
             case SDL_SCANCODE_ESCAPE:
                 Deactivate();
                 return;
-            default: break;
+            default:
+                break;
         }
     }
     if (!input.TextThisFrame().empty() && !(input.Modifiers() & KMOD_CTRL))
@@ -293,6 +316,20 @@ void InputField::UpdateVisuals() {
               selectionColor);
     } else {
         selectionImage_->SetAlpha(0.f);
+    }
+    if (focused_ && SDL_WasInit(SDL_INIT_VIDEO)) {
+        // The input method places its candidate window next to the caret.
+        Canvas* canvas = Owner().GetComponentInParent<Canvas>();
+        ScreenCamera* cam = canvas ? canvas->EventCamera() : nullptr;
+        auto corners = caretImage_->Rect().WorldCorners();
+        Vector2 lo = RectTransformUtility::WorldToScreenPoint(cam, corners[0]);
+        Vector2 hi = RectTransformUtility::WorldToScreenPoint(cam, corners[2]);
+        const Input& in = Input::Instance();
+        float ppp = in.PixelsPerPoint();
+        SDL_Rect r{static_cast<int>(lo.x / ppp), static_cast<int>((in.ScreenSize().y - hi.y) / ppp),
+                   std::max(1, static_cast<int>((hi.x - lo.x) / ppp)),
+                   std::max(1, static_cast<int>((hi.y - lo.y) / ppp))};
+        SDL_SetTextInputRect(&r);
     }
 }
 

@@ -29,7 +29,7 @@ public:
     Event<const std::string&> onEndEdit;
 
     const std::string& Text() const { return text_; }
-    void SetText(std::string text);             // notifies when it changes
+    void SetText(std::string text);  // notifies when it changes
     void SetTextWithoutNotify(std::string text);
     bool IsFocused() const { return focused_; }
     void Activate();

@@ -12,42 +12,46 @@ void Label::SetText(std::string text) {
     ++version_;
 }
 
+namespace {
+// Assigns and reports a change, so setters called every frame with the same value cost
+// nothing downstream.
+template <class V>
+bool Assign(V& field, const V& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
 void Label::SetFontSize(float size) {
-    settings_.fontSize = size;
-    ++version_;
+    if (Assign(settings_.fontSize, size)) ++version_;
 }
 void Label::SetAlignment(T::HorizontalAlign h, T::VerticalAlign v) {
-    settings_.horizontal = h;
-    settings_.vertical = v;
-    ++version_;
+    bool a = Assign(settings_.horizontal, h);
+    if (Assign(settings_.vertical, v) || a) ++version_;
 }
 void Label::SetWrap(bool wrap) {
-    settings_.wrap = wrap;
-    ++version_;
+    if (Assign(settings_.wrap, wrap)) ++version_;
 }
 void Label::SetOverflow(T::Overflow o) {
-    settings_.overflow = o;
-    ++version_;
+    if (Assign(settings_.overflow, o)) ++version_;
 }
 void Label::SetAutoSize(bool on, float minSize, float maxSize) {
-    settings_.autoSize = on;
-    settings_.minSize = minSize;
-    settings_.maxSize = maxSize;
-    ++version_;
+    bool a = Assign(settings_.autoSize, on);
+    bool b = Assign(settings_.minSize, minSize);
+    if (Assign(settings_.maxSize, maxSize) || a || b) ++version_;
 }
 void Label::SetRichText(bool on) {
-    settings_.richText = on;
-    ++version_;
+    if (Assign(settings_.richText, on)) ++version_;
 }
 void Label::SetBold(bool on) {
-    settings_.bold = on;
-    ++version_;
+    if (Assign(settings_.bold, on)) ++version_;
 }
 void Label::SetLineSpacing(float v) {
-    settings_.lineSpacing = v;
-    ++version_;
+    if (Assign(settings_.lineSpacing, v)) ++version_;
 }
 void Label::SetSpriteSheet(const SpriteSheet* sheet) {
+    if (sheet == sheet_ && sheet) return;
     sheet_ = sheet;
     settings_.spriteAspects.clear();
     if (sheet)
@@ -76,16 +80,17 @@ const T::TextLayout& Label::Layout() {
 }
 
 Vector2 Label::PreferredSize() {
-    if (!hasPreferred_ || preferredText_ != text_ || laidOut_.fontSize != settings_.fontSize) {
-        // Unwrapped, at the base size: what a layout group or fitter should make room for.
-        T::TextSettings s = settings_;
-        s.size = Vector2(0.f);
-        s.wrap = false;
-        s.autoSize = false;
+    // Unwrapped, at the base size: what a layout group or fitter should make room for.
+    T::TextSettings s = settings_;
+    s.size = Vector2(0.f);
+    s.wrap = false;
+    s.autoSize = false;
+    if (!hasPreferred_ || preferredText_ != text_ || !(preferredSettings_ == s)) {
         T::TextLayout l;
         T::LayoutText(text_, s, l);
         preferred_ = l.preferredSize;
         preferredText_ = text_;
+        preferredSettings_ = std::move(s);
         hasPreferred_ = true;
     }
     return preferred_;

@@ -49,6 +49,7 @@ private:
     uint64_t layouts_ = 0;
     Vector2 preferred_{0.f};
     std::string preferredText_;
+    Engine::Text::TextSettings preferredSettings_;
     bool hasPreferred_ = false;
 };
 

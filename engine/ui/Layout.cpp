@@ -13,7 +13,9 @@ Vector2 AlignmentFraction(TextAnchor a) {
     int i = static_cast<int>(a);
     return {(i % 3) * 0.5f, (i / 3) * 0.5f};  // x: 0 left .. 1 right; y: 0 top .. 1 bottom
 }
-uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+uint64_t Mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 1099511628211ull;
+}
 uint64_t Bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
@@ -49,13 +51,46 @@ Vector2 LayoutUtility::FlexibleSize(RectTransform& rt) {
     return {std::max(0.f, le->flexibleWidth), std::max(0.f, le->flexibleHeight)};
 }
 
-void LayoutGroup::Children(std::vector<RectTransform*>& out) const {
-    out.clear();
+void LayoutGroup::RefreshKids() {
+    if (kidsRevision_ == HierarchyRevision()) return;
+    kidsRevision_ = HierarchyRevision();
+    kids_.clear();
     for (auto& c : Owner().Children()) {
-        if (!c->ActiveSelf()) continue;
         auto* rt = c->GetComponent<RectTransform>();
-        if (rt && !LayoutUtility::Ignored(*rt)) out.push_back(rt);
+        if (!rt) continue;
+        Kid k{rt, c->GetComponent<Graphic>(), c->GetComponent<LayoutElement>(),
+              c->GetComponent<LayoutGroup>(), c->ActiveSelf()};
+        kids_.push_back(k);
     }
+    fitter_ = Owner().GetComponent<ContentSizeFitter>();
+}
+
+void LayoutGroup::Children(std::vector<RectTransform*>& out) {
+    RefreshKids();
+    out.clear();
+    for (const Kid& k : kids_) {
+        if (!k.active) continue;
+        if (k.element && k.element->Enabled() && k.element->ignoreLayout) continue;
+        out.push_back(k.rect);
+    }
+}
+
+uint64_t LayoutGroup::QuickKey() {
+    RefreshKids();
+    uint64_t h = Mix(1469598103934665603ull, kidsRevision_);
+    Vector2 own = RectOf(Owner()).Size();
+    h = Mix(Mix(h, Bits(own.x)), Bits(own.y));
+    for (const Kid& k : kids_) {
+        h = Mix(h, k.rect->Revision());
+        if (k.graphic) h = Mix(h, k.graphic->Version());
+        if (k.element) {
+            h = Mix(Mix(h, Bits(k.element->preferredWidth)), Bits(k.element->preferredHeight));
+            h = Mix(Mix(h, Bits(k.element->flexibleWidth)), Bits(k.element->flexibleHeight));
+            h = Mix(h, k.element->ignoreLayout);
+        }
+        if (k.group && k.group != this) h = Mix(h, k.group->QuickKey());
+    }
+    return h;
 }
 
 uint64_t LayoutGroup::Signature() {
@@ -76,9 +111,12 @@ uint64_t LayoutGroup::Signature() {
 }
 
 void LayoutGroup::CanvasUpdate() {
+    RefreshKids();
     // A fitter on the same object sizes it first, so the arrangement uses the new size.
-    if (auto* fit = Owner().GetComponent<ContentSizeFitter>(); fit && fit->Enabled()) fit->Fit();
+    if (fitter_ && fitter_->Enabled()) fitter_->CanvasUpdate();
+    if (QuickKey() == quickKey_) return;
     if (Signature() != signature_) Rebuild();
+    quickKey_ = QuickKey();
 }
 
 void LayoutGroup::Rebuild() {
@@ -132,8 +170,10 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
         if (control[m] && expand[m]) flex = std::max(flex, 1.f);
         flexTotal += control[m] ? flex : 0.f;
         total += sizes[i][m];
-        if (control[c]) sizes[i][c] = expand[c] ? inner[c] : std::min(p[c], inner[c]);
-        else sizes[i][c] = cur[c];
+        if (control[c])
+            sizes[i][c] = expand[c] ? inner[c] : std::min(p[c], inner[c]);
+        else
+            sizes[i][c] = cur[c];
     }
     total += spacing * static_cast<float>(kids.size() - 1);
     float extra = inner[m] - total;
@@ -211,6 +251,26 @@ void GridLayoutGroup::Arrange() {
               {start.x + col * (cellSize.x + spacing.x), start.y + row * (cellSize.y + spacing.y)},
               cellSize);
     }
+}
+
+void ContentSizeFitter::CanvasUpdate() {
+    if (revision_ != HierarchyRevision()) {
+        revision_ = HierarchyRevision();
+        group_ = Owner().GetComponent<LayoutGroup>();
+        graphic_ = Owner().GetComponent<Graphic>();
+    }
+    auto key = [&] {
+        Vector2 own = RectOf(Owner()).Size();
+        uint64_t k =
+            Mix(Mix(Mix(revision_, Bits(own.x)), Bits(own.y)),
+                static_cast<uint64_t>(horizontalFit) * 3 + static_cast<uint64_t>(verticalFit));
+        if (group_) k = Mix(k, group_->QuickKey());
+        if (graphic_) k = Mix(k, graphic_->Version());
+        return k;
+    };
+    if (key() == key_) return;
+    Fit();
+    key_ = key();
 }
 
 void ContentSizeFitter::Fit() {

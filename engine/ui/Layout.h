@@ -16,9 +16,15 @@
 namespace Engine::UI {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 struct Padding {
@@ -33,6 +39,9 @@ public:
     float flexibleWidth = -1.f, flexibleHeight = -1.f;
 };
 
+class Graphic;
+class ContentSizeFitter;
+
 class LayoutGroup : public Component, public ICanvasElement {
 public:
     Padding padding;
@@ -46,16 +55,33 @@ public:
     void Rebuild();
     void CanvasUpdate() override;
     uint64_t ArrangeCount() const { return arranges_; }
+    // Changes whenever anything the arrangement could depend on may have changed (children
+    // moved, resized, edited, shown or hidden; own size): a cheap check before the real one.
+    uint64_t QuickKey();
 
 protected:
     void OnEnable() override { SetDirty(); }
     // Children that take part, in order.
-    void Children(std::vector<RectTransform*>& out) const;
+    void Children(std::vector<RectTransform*>& out);
     uint64_t Signature();
     // Puts a child's top-left corner at `pos` (from the parent's top-left, y down).
     static void Place(RectTransform& child, Vector2 pos, Vector2 size);
     uint64_t signature_ = 0;
     uint64_t arranges_ = 0;
+
+private:
+    struct Kid {
+        RectTransform* rect;
+        Graphic* graphic;
+        LayoutElement* element;
+        LayoutGroup* group;
+        bool active;
+    };
+    void RefreshKids();
+    std::vector<Kid> kids_;
+    ContentSizeFitter* fitter_ = nullptr;
+    uint64_t kidsRevision_ = 0;
+    uint64_t quickKey_ = 0;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -101,7 +127,12 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
     void Fit();
-    void CanvasUpdate() override { Fit(); }
+    void CanvasUpdate() override;
+
+private:
+    uint64_t key_ = 0, revision_ = 0;
+    LayoutGroup* group_ = nullptr;
+    Graphic* graphic_ = nullptr;
 };
 
 struct LayoutUtility {

@@ -7,8 +7,12 @@ RectTransform& RectOf(SceneObject& object) {
     return object.AddComponent<RectTransform>();
 }
 
-void RectTransform::Awake() { Apply(); }
-void RectTransform::OnEnable() { Validate(); }
+void RectTransform::Awake() {
+    Apply();
+}
+void RectTransform::OnEnable() {
+    Validate();
+}
 
 RectTransform* RectTransform::ParentRect() const {
     // Looked up again only when some tree changed shape: layout asks for it constantly.
@@ -66,7 +70,9 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     Apply();
 }
 
-Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - sizeDelta_ * pivot_; }
+Vector2 RectTransform::OffsetMin() const {
+    return AnchoredPosition() - sizeDelta_ * pivot_;
+}
 Vector2 RectTransform::OffsetMax() const {
     return AnchoredPosition() + sizeDelta_ * (Vector2(1.f) - pivot_);
 }
@@ -101,7 +107,9 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     SetSizeDelta(sd);
 }
 
-Rect RectTransform::GetRect() const { return rect_; }
+Rect RectTransform::GetRect() const {
+    return rect_;
+}
 
 std::array<Vector3, 4> RectTransform::WorldCorners() const {
     Rect r = rect_;
@@ -126,8 +134,9 @@ void RectTransform::DriveAsRoot(Vector2 size, Vector3 position, float scale) {
     Rect r{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
     bool changed = r != rect_;
     rect_ = r;
-    Owner().SetLocalPosition(position);
-    Owner().SetLocalScale({scale, scale, scale});
+    // Only on change: moving the root dirties every world matrix below it.
+    if (Owner().LocalPosition() != position) Owner().SetLocalPosition(position);
+    if (Owner().LocalScale() != Vector3(scale)) Owner().SetLocalScale({scale, scale, scale});
     appliedLocal_ = Vector2(position);
     anchoredPosition_ = Vector2(position);
     applied_ = true;

@@ -16,7 +16,9 @@ State& S() {
 }
 }  // namespace
 
-Vector2 Screen::Size() { return S().size; }
+Vector2 Screen::Size() {
+    return S().size;
+}
 
 void Screen::SetSize(Vector2 pixels) {
     pixels = glm::max(pixels, Vector2(1.f));
@@ -39,6 +41,8 @@ void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top)
     ++S().revision;
 }
 
-uint64_t Screen::Revision() { return S().revision; }
+uint64_t Screen::Revision() {
+    return S().revision;
+}
 
 }  // namespace Engine::UI

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace Engine::UI {
 
-RectTransform& ScrollView::View() { return viewport ? *viewport : RectOf(Owner()); }
+RectTransform& ScrollView::View() {
+    return viewport ? *viewport : RectOf(Owner());
+}
 
 void ScrollView::ContentBounds(Vector2& min, Vector2& max) {
     Rect r = content->GetRect();
@@ -68,14 +72,14 @@ void ScrollView::SetNormalizedPosition(Vector2 p) {
 void ScrollView::OnBeginDrag(PointerEventData& e) {
     // From the press, so the content stays under the finger across the drag threshold.
     RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), e.pressPosition,
-                                                            e.pressEventCamera, lastLocal_);
+                                                             e.pressEventCamera, lastLocal_);
 }
 
 void ScrollView::OnDrag(PointerEventData& e) {
     if (!content) return;
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), e.position,
-                                                                 e.pressEventCamera, local))
+                                                                  e.pressEventCamera, local))
         return;
     Vector2 d = local - lastLocal_;
     lastLocal_ = local;
@@ -86,6 +90,23 @@ void ScrollView::OnDrag(PointerEventData& e) {
     onValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollView::OnEndDrag(PointerEventData&) { Clamp(); }
+void ScrollView::OnEndDrag(PointerEventData&) {
+    Clamp();
+}
+
+void ScrollView::CanvasUpdate() {
+    const Input& in = Input::Instance();
+    Vector2 wheel = in.WheelThisFrame();
+    if (!content || wheel == Vector2(0.f)) return;
+    Canvas* canvas = Owner().GetComponentInParent<Canvas>();
+    ScreenCamera* cam = canvas ? canvas->EventCamera() : nullptr;
+    if (!RectTransformUtility::RectangleContainsScreenPoint(View(), in.MousePosition(), cam))
+        return;
+    // Wheel away from the user shows what is above: the content moves down.
+    Vector2 d{horizontal ? wheel.x * wheelStep : 0.f, vertical ? -wheel.y * wheelStep : 0.f};
+    content->SetAnchoredPosition(content->AnchoredPosition() + d);
+    Clamp();
+    onValueChanged.Invoke(NormalizedPosition());
+}
 
 }  // namespace Engine::UI

@@ -1,8 +1,10 @@
 // ScrollView: drags its content rectangle inside a viewport (which clips it), clamped so
-// the content never leaves a gap where it is larger than the viewport.
+// the content never leaves a gap where it is larger than the viewport. The mouse wheel
+// scrolls it while the mouse is over the viewport.
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/ui/CanvasElement.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
@@ -11,12 +13,14 @@ namespace Engine::UI {
 class ScrollView : public Component,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public ICanvasElement {
 public:
     RectTransform* content = nullptr;
     RectTransform* viewport = nullptr;  // its own rectangle when unset
     bool horizontal = true;
     bool vertical = true;
+    float wheelStep = 40.f;  // canvas units per wheel notch
     Event<Vector2> onValueChanged;
 
     // 0..1 per axis: (0, 0) shows the lower-left end, (0, 1) the top.
@@ -26,6 +30,7 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    void CanvasUpdate() override;
 
 private:
     RectTransform& View();

@@ -57,7 +57,10 @@ UIRenderer::UIRenderer() : batch_(std::make_unique<Engine::QuadBatch>()) {
 
 UIRenderer::~UIRenderer() = default;
 
-void UIRenderer::Release() { pages_.clear(); pageRevisions_.clear(); }
+void UIRenderer::Release() {
+    pages_.clear();
+    pageRevisions_.clear();
+}
 
 TextureId UIRenderer::Register(Engine::Texture& texture) {
     TextureId id = next_++;
@@ -76,10 +79,14 @@ Engine::Texture* UIRenderer::Lookup(TextureId id) {
 
 Engine::Material* UIRenderer::MaterialFor(UIShader s) {
     switch (s) {
-        case UIShader::Text: return text_.get();
-        case UIShader::Grayscale: return grey_.get();
-        case UIShader::TextGrayscale: return textGrey_.get();
-        default: return nullptr;  // the batch's own UI material
+        case UIShader::Text:
+            return text_.get();
+        case UIShader::Grayscale:
+            return grey_.get();
+        case UIShader::TextGrayscale:
+            return textGrey_.get();
+        default:
+            return nullptr;  // the batch's own UI material
     }
 }
 

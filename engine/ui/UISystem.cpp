@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <mutex>
+#include <vector>
+
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -19,13 +23,26 @@ struct Installed {
 };
 Installed g_installed;
 
-// SDL calls this for every event as it is queued (the window's poll pumps them), so the
-// input sees the same events the window raises, without the window knowing about it.
+// SDL calls the watch for every event as it is queued: while the window pumps them in the
+// input phase, or whenever code pushes one. They wait here until the frame's input pass,
+// so an event queued between frames is not wiped by the next frame's start.
+std::mutex g_queueLock;
+std::vector<SDL_Event> g_queue, g_draining;
+
 int Watch(void*, SDL_Event* e) {
-    Input& in = Input::Instance();
-    in.EnsureFrame();
-    in.HandleEvent(*e);
+    std::lock_guard lock(g_queueLock);
+    g_queue.push_back(*e);
     return 0;
+}
+
+void DrainEvents() {
+    {
+        std::lock_guard lock(g_queueLock);
+        std::swap(g_queue, g_draining);
+    }
+    Input& in = Input::Instance();
+    for (const SDL_Event& e : g_draining) in.HandleEvent(e);
+    g_draining.clear();
 }
 
 void SyncScreen() {
@@ -44,10 +61,16 @@ void UISystem::Install(Application& app) {
     SyncScreen();
     Input::Instance().SetOverUIQuery(
         [](Vector2 p) { return EventSystem::Current().IsPointerOverUI(p); });
+    // Fingers in the world: through the main camera, at the distance asked for.
+    Input::Instance().SetWorldProjection([](Vector2 p, float distance) {
+        Engine::Camera* cam = Engine::Camera::Main();
+        return cam ? cam->ScreenToWorldPoint({p, distance}) : Vector3(0.f);
+    });
     SDL_AddEventWatch(Watch, nullptr);
     g_installed.input = app.AddPhaseCallback(FramePhase::Input, [] {
         SyncScreen();
         Input::Instance().EnsureFrame();
+        DrainEvents();
         EventSystem::Current().Process(Input::Instance());
     });
     g_installed.layout = app.AddPhaseCallback(FramePhase::UILayout, [] { Canvas::UpdateAll(); });
@@ -57,12 +80,17 @@ void UISystem::Install(Application& app) {
 void UISystem::Uninstall() {
     if (!g_installed.app) return;
     SDL_DelEventWatch(Watch, nullptr);
+    {
+        std::lock_guard lock(g_queueLock);
+        g_queue.clear();
+    }
     if (Application::Current() == g_installed.app) {
         g_installed.app->RemovePhaseCallback(FramePhase::Input, g_installed.input);
         g_installed.app->RemovePhaseCallback(FramePhase::UILayout, g_installed.layout);
     }
     Graphics::Instance().overlay.Remove(g_installed.overlay);
     Input::Instance().SetOverUIQuery(nullptr);
+    Input::Instance().SetWorldProjection(nullptr);
     g_installed = {};
 }
 

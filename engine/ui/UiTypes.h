@@ -14,8 +14,12 @@ namespace Engine::UI {
 using TextureId = uint64_t;
 inline constexpr TextureId kWhiteTexture = 0;
 inline constexpr TextureId kAtlasTextureBase = 1ull << 62;
-inline TextureId AtlasTexture(int page) { return kAtlasTextureBase + static_cast<TextureId>(page); }
-inline bool IsAtlasTexture(TextureId t) { return t >= kAtlasTextureBase; }
+inline TextureId AtlasTexture(int page) {
+    return kAtlasTextureBase + static_cast<TextureId>(page);
+}
+inline bool IsAtlasTexture(TextureId t) {
+    return t >= kAtlasTextureBase;
+}
 
 // How a quad is shaded. Text samples the atlas' coverage as alpha; the greyscale kinds draw
 // luminance only (the "unavailable" look).

@@ -35,12 +35,15 @@ void Joystick::Initialize() {
         cam_ = canvas_->RootCanvas().worldCamera;
 }
 
-void Joystick::OnPointerDown(UI::PointerEventData& e) { OnDrag(e); }
+void Joystick::OnPointerDown(UI::PointerEventData& e) {
+    OnDrag(e);
+}
 
 void Joystick::OnDrag(UI::PointerEventData& e) {
     if (!Engine::IsAlive(background)) return;
     InputHandlerData* rec = Record();
-    Vector2 centre = UI::RectTransformUtility::WorldToScreenPoint(cam_, background->Owner().Position());
+    Vector2 centre =
+        UI::RectTransformUtility::WorldToScreenPoint(cam_, background->Owner().Position());
     Vector2 radius = background->Size() * 0.5f;
     float scale = canvas_ ? canvas_->ScaleFactor() : 1.f;
     Vector2 dir = (e.position - centre) / (radius * scale);
@@ -61,8 +64,10 @@ void Joystick::OnDrag(UI::PointerEventData& e) {
 void Joystick::HandleInput(float magnitude, Vector2 normalised, Vector2, UI::ScreenCamera*) {
     InputHandlerData* rec = Record();
     if (!rec) return;
-    if (magnitude <= deadZone) rec->Direction = Vector2(0.f);
-    else if (magnitude > 1.f) rec->Direction = normalised;
+    if (magnitude <= deadZone)
+        rec->Direction = Vector2(0.f);
+    else if (magnitude > 1.f)
+        rec->Direction = normalised;
 }
 
 void Joystick::PlaceHandle(Vector2 direction) {
@@ -71,7 +76,9 @@ void Joystick::PlaceHandle(Vector2 direction) {
     handle->SetAnchoredPosition(direction * radius * handleRange);
 }
 
-void Joystick::OnPointerUp(UI::PointerEventData&) { Release(); }
+void Joystick::OnPointerUp(UI::PointerEventData&) {
+    Release();
+}
 
 void Joystick::DoDisable() {
     BaseMono::DoDisable();

@@ -28,6 +28,9 @@ protected:
     static constexpr int H = 120;
 
     void SetUp() override {
+        // The renderer outlives each test: start from its defaults.
+        Graphics::Instance().Light() = Lighting{};
+        Graphics::Instance().SetInstancing(true);
         app_ = std::make_unique<Application>();
         app_->Scenes().Register("empty", [](Scene&) {});
         app_->Scenes().LoadScene("empty");

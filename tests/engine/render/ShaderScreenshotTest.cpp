@@ -15,6 +15,29 @@ TEST_F(RenderTest, UnlitBoxShowsItsColourOnTheClearColour) {
     EXPECT_TRUE(Near(At(img, 3, 3), Color::Blue()));
 }
 
+TEST_F(RenderTest, MaterialPropertiesChooseBlendingAndCulling) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Blue());
+    auto& quad = Keep(Procedural::Quad(2, 2));
+    auto& glass = MakeMaterial(BuiltinShader::Unlit, Color(1.f, 0.f, 0.f, 0.5f));
+    glass.SetInt("_SrcBlend", static_cast<int>(BlendFactor::SrcAlpha));
+    glass.SetInt("_DstBlend", static_cast<int>(BlendFactor::OneMinusSrcAlpha));
+    glass.SetInt("_ZWrite", 0);
+    MakeObject("glass", quad, glass, {-1.5f, 0, 0});
+    // Turned away from the camera: culled unless the material says otherwise.
+    auto& back =
+        MakeObject("back", quad, MakeMaterial(BuiltinShader::Unlit, Color::Green()), {1.5f, 0, 0});
+    back.Owner().SetRotation(Euler(0, 180, 0));
+    auto& cam = *Camera::Main();
+    Vector3 g = cam.WorldToScreenPoint({-1.5f, 0, 0});
+    Vector3 b = cam.WorldToScreenPoint({1.5f, 0, 0});
+    Image img = Frame("blend-cull");
+    EXPECT_TRUE(Near(At(img, static_cast<int>(g.x), static_cast<int>(g.y)), Color(0.5f, 0, 0.5f)));
+    EXPECT_TRUE(Near(At(img, static_cast<int>(b.x), static_cast<int>(b.y)), Color::Blue()));
+    back.SharedMaterial()->SetInt("_Cull", static_cast<int>(CullMode::Off));
+    Image twoSided = Frame("blend-cull-off");
+    EXPECT_TRUE(Near(At(twoSided, static_cast<int>(b.x), static_cast<int>(b.y)), Color::Green()));
+}
+
 TEST_F(RenderTest, PlusXIsOnTheRightOfACameraLookingAlongPlusZ) {
     MakeCamera({0, 0, -6}, {0, 0, 0}, Color::Black());
     auto& box = Keep(Procedural::Box(Vector3(0.8f)));
@@ -180,7 +203,7 @@ TEST_F(RenderTest, UiQuadsDrawInPixelsAndHonourTheScissor) {
     Material grey(&BuiltinShaders::Get(BuiltinShader::UI));
     grey.EnableKeyword("CW_GREY");
     QuadBatch batch;
-    Graphics::Instance().overlay.Add([&] {
+    auto hook = Graphics::Instance().overlay.Add([&] {
         batch.Begin();
         batch.AddRect({0, 0, 40, 40}, Color::Red());
         batch.SetScissor(Rect{50, 0, 20, 120});  // only x 50..70 of the next quad shows
@@ -191,6 +214,7 @@ TEST_F(RenderTest, UiQuadsDrawInPixelsAndHonourTheScissor) {
         batch.End();
     });
     Image img = Frame("ui-quads");
+    Graphics::Instance().overlay.Remove(hook);
     EXPECT_TRUE(Near(At(img, 20, 20), Color::Red()));
     EXPECT_TRUE(Near(At(img, 45, 20), Color::Black()));  // clipped
     EXPECT_TRUE(Near(At(img, 60, 20), Color::Green()));

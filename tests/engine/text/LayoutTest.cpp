@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/log/Log.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
+using Engine::Vector2;
 
 using namespace Engine::Text;
 
@@ -92,9 +95,8 @@ TEST(Layout, WrapsAtSpacesAndBetweenChineseCharacters) {
         size_t lines;
     };
     const Case cases[] = {
-        {"alpha beta gamma", 1000, 1},
-        {"alpha beta gamma", 120, 3},
-        {"被淘汰被淘汰被淘汰", 60, 5},   // two ideographs of 24 per line
+        {"alpha beta gamma", 1000, 1},   {"alpha beta gamma", 120, 3},
+        {"被淘汰被淘汰被淘汰", 60, 5},    // two ideographs of 24 per line
         {"supercalifragilistic", 60, 0},  // forced breaks inside the word: several lines
         {"one\ntwo", 1000, 2},
     };
@@ -186,7 +188,9 @@ TEST(Layout, TruncateDropsLinesBelowTheRectangle) {
 
 TEST(Layout, UncoveredCharacterDrawsAPlaceholderAndLogsOnce) {
     Engine::LogCapture log;
-    const std::string text = "a\xF4\x8F\xBF\xBD" "b";  // U+10FFFD, private use
+    const std::string text =
+        "a\xF4\x8F\xBF\xBD"
+        "b";  // U+10FFFD, private use
     TextLayout out;
     LayoutText(text, Box(400, 50), out);
     LayoutText(text, Box(400, 50), out);
@@ -213,7 +217,8 @@ TEST(GlyphAtlas, GrowsAndOpensPagesWithoutLosingGlyphs) {
     std::vector<uint8_t> before;
     for (int y = 0; y < first.height; ++y)
         for (int x = 0; x < first.width; ++x)
-            before.push_back(atlas.Page(0).pixels[(first.y + y) * atlas.Page(0).width + first.x + x]);
+            before.push_back(
+                atlas.Page(0).pixels[(first.y + y) * atlas.Page(0).width + first.x + x]);
     for (uint32_t g = 1001; g < 1060; ++g) atlas.Get(cjk, g, 30, false);
     EXPECT_GT(atlas.PageCount(), 1u);
     EXPECT_EQ(atlas.Page(0).width, 128);
@@ -226,4 +231,47 @@ TEST(GlyphAtlas, GrowsAndOpensPagesWithoutLosingGlyphs) {
     size_t n = atlas.GlyphCount();
     atlas.Get(cjk, 1000, 30, false);
     EXPECT_EQ(atlas.GlyphCount(), n);
+}
+
+TEST(Layout, SizeAndBoldTagsChangeTheGlyphsTheyCover) {
+    TextLayout plain, tagged;
+    LayoutText("Aa", Box(400, 200), plain);
+    LayoutText("<size=48>A</size><b>a</b>", Box(400, 200), tagged);
+    ASSERT_EQ(plain.quads.size(), 2u);
+    ASSERT_EQ(tagged.quads.size(), 2u);
+    EXPECT_NEAR(tagged.quads[0].rect.height, plain.quads[0].rect.height * 2.f, 1.5f);
+    EXPECT_GT(tagged.quads[1].rect.width, plain.quads[1].rect.width);  // emboldened
+    EXPECT_GT(tagged.lines[0].top - tagged.lines[0].bottom,
+              plain.lines[0].top - plain.lines[0].bottom);
+}
+
+TEST(Layout, DegenerateInputsLayOutWithoutFailing) {
+    struct Case {
+        std::string text;
+        float size;
+        Vector2 box;
+        bool autoSize;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"", 24, {100, 50}, false, 0},
+        {"abc", 0, {100, 50}, false, 3},
+        {"abc", -10, {100, 50}, false, 3},
+        {"abc", 24, {0, 0}, true, 3},
+        {"a", 4000, {100, 50}, false, 1},
+        {"\n\n\n", 24, {100, 50}, false, 0},
+        {std::string(3000, '<'), 12, {100, 50}, false, 3000},
+    };
+    for (const auto& c : cases) {
+        TextSettings s = Box(c.box.x, c.box.y, c.size);
+        s.autoSize = c.autoSize;
+        TextLayout out;
+        LayoutText(c.text, s, out);
+        EXPECT_EQ(out.quads.size(), c.quads) << c.text.substr(0, 10) << " @" << c.size;
+        EXPECT_EQ(out.caretX.size(), out.characters + 1);
+        for (const auto& q : out.quads) {
+            EXPECT_TRUE(std::isfinite(q.rect.x) && std::isfinite(q.rect.y));
+            EXPECT_LE(q.aw, 600);  // never rasterised beyond the cap
+        }
+    }
 }

@@ -27,8 +27,8 @@ TEST(Utf8, MalformedBytesDecodeAsReplacementOneByteAtATime) {
         std::u32string expected;
     };
     const Case cases[] = {
-        {"\xE5\x8A", U"\uFFFD\uFFFD"},         // truncated sequence
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},         // overlong '/'
+        {"\xE5\x8A", U"\uFFFD\uFFFD"},            // truncated sequence
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
         {"x\xFFy", U"x\uFFFDy"},
     };
@@ -39,8 +39,10 @@ namespace {
 std::string Plain(const std::vector<StyledChar>& cs) {
     std::string out;
     for (const auto& c : cs) {
-        if (c.sprite >= 0) out += "[" + std::to_string(c.sprite) + "]";
-        else AppendUtf8(out, c.cp);
+        if (c.sprite >= 0)
+            out += "[" + std::to_string(c.sprite) + "]";
+        else
+            AppendUtf8(out, c.cp);
     }
     return out;
 }

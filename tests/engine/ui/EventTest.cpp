@@ -72,8 +72,8 @@ TEST_F(EventTest, CanvasGroupsDecideWhatIsHitAndWhatReacts) {
     };
     const Case cases[] = {
         {true, true, 1, 0},
-        {true, false, 0, 0},   // still hit (blocks), but the button does not react
-        {false, true, 0, 1},   // invisible to hits: the press goes through
+        {true, false, 0, 0},  // still hit (blocks), but the button does not react
+        {false, true, 0, 1},  // invisible to hits: the press goes through
     };
     for (const auto& c : cases) {
         SetUp();
@@ -110,14 +110,50 @@ TEST_F(EventTest, HigherSortingOrderCanvasIsOnTop) {
     EXPECT_EQ(low.clicks, 1);
 }
 
+TEST_F(EventTest, NestedCanvasesSortAcrossTheirParents) {
+    // A popup canvas nested under the main one draws (and is hit) above later siblings.
+    SceneObject& popupObj = Make("Popup", {0, 0}, {200, 200});
+    popupObj.AddComponent<Canvas>().sortingOrder = 2;
+    Clickable inPopup = MakeButton(popupObj, "InPopup", {0, 0}, {100, 100});
+    Clickable later = MakeButton(*canvasObject, "Later", {0, 0}, {100, 100});
+    inPopup.button->onClick.Add([&] { ++inPopup.clicks; });
+    later.button->onClick.Add([&] { ++later.clicks; });
+    Tap({400, 300});
+    EXPECT_EQ(inPopup.clicks, 1);
+    EXPECT_EQ(later.clicks, 0);
+    // Its graphics are in its own mesh, not the parent's; its units are the root's.
+    EXPECT_EQ(canvas->Graphics().size(), 1u);
+    canvas->SetScaleFactor(2.f);
+    EXPECT_EQ(popupObj.GetComponent<Canvas>()->ScaleFactor(), 2.f);
+}
+
+TEST_F(EventTest, WorldSpaceCanvasIsHitThroughItsCamera) {
+    TestCamera cam;
+    SceneObject& board = app.Scenes().ActiveScene().CreateObject("Door notice");
+    auto& world = board.AddComponent<Canvas>();
+    world.renderMode = RenderMode::WorldSpace;
+    world.worldCamera = &cam;
+    RectOf(board).SetSizeDelta({200, 100});
+    board.SetLocalPosition({3.f, 0.f, 20.f});  // 30 units in front of the camera, to the right
+    board.SetLocalScale({0.01f, 0.01f, 0.01f});
+    Clickable b = MakeButton(board, "Sign", {0, 0}, {200, 100});
+    b.button->onClick.Add([&] { ++b.clicks; });
+    canvasObject->SetActive(false);
+    Vector2 centre(cam.WorldToScreenPoint({3.f, 0.f, 20.f}));
+    Tap(centre);
+    EXPECT_EQ(b.clicks, 1);
+    Tap({centre.x + 60.f, centre.y});  // the 2-unit board is ~35 px wide at 30 units: missed
+    EXPECT_EQ(b.clicks, 1);
+}
+
 TEST_F(EventTest, ReleasingElsewhereIsNoClickAndDragStartsPastTheThreshold) {
     SceneObject& o = Make("Pad", {0, 0}, {300, 300});
     o.AddComponent<Image>();
     auto& rec = o.AddComponent<Recorder>();
     script.TouchDown(0, 0, {400, 300})
-        .TouchMove(1, 0, {405, 300})   // under the threshold
-        .TouchMove(2, 0, {420, 300})   // past it
-        .TouchMove(3, 0, {700, 300})   // off the element: still its drag
+        .TouchMove(1, 0, {405, 300})  // under the threshold
+        .TouchMove(2, 0, {420, 300})  // past it
+        .TouchMove(3, 0, {700, 300})  // off the element: still its drag
         .TouchUp(4, 0, {700, 300});
     Run(5);
     EXPECT_EQ(rec.log, "down begin drag drag up end ");
@@ -180,7 +216,7 @@ TEST_F(EventTest, ScrollViewDragsContentAndStopsAtItsEnds) {
     scroll.content = &RectOf(content);
     scroll.horizontal = false;
     ExpectNear(scroll.NormalizedPosition(), {0, 1});  // at the top
-    script.Drag(0, 0, {400, 260}, {400, 330}, 4);  // finger moves up 70: content follows
+    script.Drag(0, 0, {400, 260}, {400, 330}, 4);     // finger moves up 70: content follows
     Run(6);
     EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 70.f, 0.01f);
     script.Drag(6, 0, {400, 260}, {400, 900}, 4);
@@ -188,6 +224,26 @@ TEST_F(EventTest, ScrollViewDragsContentAndStopsAtItsEnds) {
     EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 300.f, 0.01f);  // bottom end reached
     EXPECT_NEAR(scroll.NormalizedPosition().y, 0.f, 1e-4f);
     scroll.SetNormalizedPosition({0, 1});
+    EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 0.f, 0.01f);
+    // The wheel scrolls only while the mouse is over the view.
+    auto wheel = [&](Vector2 mouse, int notches) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.x = static_cast<int>(mouse.x);
+        m.motion.y = static_cast<int>(600 - mouse.y);
+        Input::Instance().HandleEvent(m);
+        SDL_Event w{};
+        w.type = SDL_MOUSEWHEEL;
+        w.wheel.y = notches;
+        Input::Instance().HandleEvent(w);
+        Canvas::UpdateAll();
+        Input::Instance().BeginFrame();
+    };
+    wheel({400, 300}, -2);  // towards the user: further down the list
+    EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 80.f, 0.01f);
+    wheel({50, 50}, -2);
+    EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 80.f, 0.01f);
+    wheel({400, 300}, 5);
     EXPECT_NEAR(RectOf(content).AnchoredPosition().y, 0.f, 0.01f);
     // Clipped: a child scrolled out of the viewport can not be hit until the mask goes.
     Clickable row = MakeButton(content, "Row", {0, -100}, {200, 50});  // screen y 25..75
@@ -197,4 +253,37 @@ TEST_F(EventTest, ScrollViewDragsContentAndStopsAtItsEnds) {
     RaycastHit hit;
     ASSERT_TRUE(EventSystem::Current().Raycast({400, 50}, hit));
     EXPECT_EQ(&hit.graphic->Owner(), row.object);
+}
+
+TEST_F(EventTest, APressAfterATargetWasDestroyedNeverReachesIt) {
+    Clickable under = MakeButton(*canvasObject, "Under", {0, 0}, {200, 200});
+    Clickable top = MakeButton(*canvasObject, "Top", {0, 0}, {100, 100});
+    under.button->onClick.Add([&] { ++under.clicks; });
+    Canvas::UpdateAll();
+    Destroy(*top.object);
+    FlushDestroyed();  // its memory is gone before the next press is routed
+    script.TouchDown(frame, 0, {400, 300}).TouchUp(frame + 1, 0, {400, 300});
+    Time::BeginFrame(1.f / 60.f);
+    Input::Instance().BeginFrame();
+    script.Feed(Input::Instance(), frame++);
+    EventSystem::Current().Process(Input::Instance());  // before any canvas update
+    Run(1);
+    EXPECT_EQ(under.clicks, 1);
+}
+
+TEST_F(EventTest, TwoFingersDriveTwoTargetsAtOnce) {
+    SceneObject& pad = Make("Pad", {-200, 0}, {200, 200});
+    pad.AddComponent<Image>();
+    auto& rec = pad.AddComponent<Recorder>();
+    Clickable button = MakeButton(*canvasObject, "Button", {200, 0}, {100, 100});
+    button.button->onClick.Add([&] { ++button.clicks; });
+    script.TouchDown(0, 7, {200, 300})
+        .TouchMove(1, 7, {230, 300})
+        .TouchDown(1, 8, {600, 300})
+        .TouchMove(2, 7, {260, 300})
+        .TouchUp(2, 8, {600, 300})
+        .TouchUp(3, 7, {260, 300});
+    Run(4);
+    EXPECT_EQ(rec.log, "down begin drag drag up end ");
+    EXPECT_EQ(button.clicks, 1);
 }

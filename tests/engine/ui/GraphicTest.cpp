@@ -35,8 +35,16 @@ TEST_F(UiFixture, UnchangedFramesReuseTheMeshAndChangesRebuildIt) {
     };
     const Change changes[] = {
         {"colour", [&] { label.SetColor(Color::Red()); }, false},
-        {"move", [&] { RectOf(o).SetAnchoredPosition({5, 0}); }, false},
-        {"scale", [&] { o.SetLocalScale({2, 2, 1}); }, false},
+        {"move",
+         [&] {
+             RectOf(o).SetAnchoredPosition({5, 0});
+         },
+         false},
+        {"scale",
+         [&] {
+             o.SetLocalScale({2, 2, 1});
+         },
+         false},
         {"text", [&] { label.SetText("加入!"); }, true},
         {"hide", [&] { o.SetActive(false); }, false},
     };

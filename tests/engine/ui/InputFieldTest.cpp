@@ -46,14 +46,30 @@ TEST_F(InputFieldTest, EditingStepsOverWholeCodePoints) {
         field->SetTextWithoutNotify("");
         for (const auto& op : c.ops) {
             switch (op.kind) {
-                case K::Type: field->Insert(op.text); break;
-                case K::Back: field->Backspace(); break;
-                case K::Del: field->DeleteForward(); break;
-                case K::Left: field->MoveLeft(false); break;
-                case K::Right: field->MoveRight(false); break;
-                case K::ShiftLeft: field->MoveLeft(true); break;
-                case K::Home: field->MoveHome(false); break;
-                case K::End: field->MoveEnd(false); break;
+                case K::Type:
+                    field->Insert(op.text);
+                    break;
+                case K::Back:
+                    field->Backspace();
+                    break;
+                case K::Del:
+                    field->DeleteForward();
+                    break;
+                case K::Left:
+                    field->MoveLeft(false);
+                    break;
+                case K::Right:
+                    field->MoveRight(false);
+                    break;
+                case K::ShiftLeft:
+                    field->MoveLeft(true);
+                    break;
+                case K::Home:
+                    field->MoveHome(false);
+                    break;
+                case K::End:
+                    field->MoveEnd(false);
+                    break;
             }
         }
         EXPECT_EQ(field->Text(), c.result) << c.result;
@@ -115,4 +131,13 @@ TEST_F(InputFieldTest, CompositionShowsAtTheCaretUntilCommitted) {
     Canvas::UpdateAll();
     EXPECT_EQ(field->Text(), "你");
     EXPECT_EQ(label->Text(), "你");
+}
+
+TEST_F(InputFieldTest, AnIdleFieldLeavesTheMeshAlone) {
+    field->SetText("Mia");
+    Canvas::UpdateAll();
+    Canvas::UpdateAll();
+    uint64_t rev = canvas->MeshRevision();
+    for (int i = 0; i < 3; ++i) Canvas::UpdateAll();
+    EXPECT_EQ(canvas->MeshRevision(), rev);
 }

@@ -60,7 +60,7 @@ TEST_F(UiFixture, HorizontalGroupControlsAndExpandsChildSizes) {
         {false, false, TextAnchor::UpperRight, 220, 270, 30},
         {false, false, TextAnchor::UpperCenter, 110, 160, 30},
         {true, true, TextAnchor::UpperLeft, 0, 150, 150},  // two children share 300
-        {false, true, TextAnchor::UpperLeft, 0, 270, 30},   // spread out
+        {false, true, TextAnchor::UpperLeft, 0, 270, 30},  // spread out
     };
     for (const auto& c : cases) {
         SceneObject& row = Make("Row", {0, 0}, {300, 50});
@@ -85,7 +85,7 @@ TEST_F(UiFixture, GridFillsRowsOfCells) {
         Vector2 fifth;  // top-left of the fifth item
     };
     const Case cases[] = {
-        {GridLayoutGroup::Constraint::Flexible, 0, {0, 55}},          // 4 columns fit 230
+        {GridLayoutGroup::Constraint::Flexible, 0, {0, 55}},  // 4 columns fit 230
         {GridLayoutGroup::Constraint::FixedColumnCount, 2, {0, 110}},
         {GridLayoutGroup::Constraint::FixedColumnCount, 5, {220, 0}},
     };

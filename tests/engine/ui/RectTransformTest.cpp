@@ -5,7 +5,9 @@ using namespace UiTest;
 
 namespace {
 // World corners of an overlay canvas element are screen pixels.
-Vector2 Corner(RectTransform& rt, int i) { return Vector2(rt.WorldCorners()[i]); }
+Vector2 Corner(RectTransform& rt, int i) {
+    return Vector2(rt.WorldCorners()[i]);
+}
 }  // namespace
 
 TEST_F(UiFixture, AnchorsPivotAndPositionPlaceTheRectangleOnScreen) {
@@ -19,7 +21,7 @@ TEST_F(UiFixture, AnchorsPivotAndPositionPlaceTheRectangleOnScreen) {
         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {690, 540}, {790, 590}},
         {{0, 1}, {0, 1}, {0.5f, 0.5f}, {60, -40}, {100, 50}, {10, 535}, {110, 585}},
         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {10, 20}, {790, 580}},  // stretch
-        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 30}, {0, 5}, {800, 35}},          // bottom bar
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 30}, {0, 5}, {800, 35}},           // bottom bar
     };
     for (const auto& c : cases) {
         SceneObject& o = Make("E", {0, 0}, {1, 1});
@@ -77,11 +79,8 @@ TEST_F(UiFixture, ScalerMatchesTheReferenceResolution) {
         float scale;
     };
     const Case cases[] = {
-        {{1080, 1920}, 0.5f, 1.f},
-        {{540, 960}, 0.f, 0.5f},
-        {{2160, 1920}, 0.f, 2.f},
-        {{2160, 1920}, 1.f, 1.f},
-        {{2160, 1920}, 0.5f, 1.41421f},
+        {{1080, 1920}, 0.5f, 1.f}, {{540, 960}, 0.f, 0.5f},        {{2160, 1920}, 0.f, 2.f},
+        {{2160, 1920}, 1.f, 1.f},  {{2160, 1920}, 0.5f, 1.41421f},
     };
     auto& scaler = canvasObject->AddComponent<CanvasScaler>();
     scaler.referenceResolution = {1080, 1920};
@@ -114,28 +113,6 @@ TEST_F(UiFixture, SafeAreaFitterKeepsItsRectangleInsideTheInsets) {
     Canvas::UpdateAll();
     ExpectNear(Corner(RectOf(hud), 2), {795, 595});
 }
-
-namespace {
-// A pinhole camera at the origin looking down +Z, 800 x 600 pixels, 60 degrees vertical.
-struct TestCamera : ScreenCamera {
-    Vector3 pos{0, 0, -10};
-    float f = 300.f / std::tan(30.f * Deg2Rad);
-    Vector3 WorldToScreenPoint(const Vector3& w) const override {
-        Vector3 d = w - pos;
-        return {400.f + f * d.x / d.z, 300.f + f * d.y / d.z, d.z};
-    }
-    Vector3 ScreenToWorldPoint(const Vector2& s, float dist) const override {
-        return pos + Vector3((s.x - 400.f) / f * dist, (s.y - 300.f) / f * dist, dist);
-    }
-    void ScreenPointToRay(const Vector2& s, Vector3& o, Vector3& d) const override {
-        o = pos;
-        d = glm::normalize(Vector3((s.x - 400.f) / f, (s.y - 300.f) / f, 1.f));
-    }
-    Quaternion Rotation() const override { return Identity(); }
-    Vector2 PixelSize() const override { return {800, 600}; }
-    Matrix4 ViewProjection() const override { return Matrix4(1.f); }
-};
-}  // namespace
 
 TEST_F(UiFixture, CameraCanvasMapsRectanglesToTheSameScreenPoints) {
     TestCamera cam;

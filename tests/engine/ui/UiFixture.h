@@ -72,6 +72,26 @@ struct UiFixture : ::testing::Test {
     }
 };
 
+// A pinhole camera at (0, 0, -10) looking down +Z, 800 x 600 pixels, 60 degrees vertical.
+struct TestCamera : ScreenCamera {
+    Vector3 pos{0, 0, -10};
+    float f = 300.f / std::tan(30.f * Deg2Rad);
+    Vector3 WorldToScreenPoint(const Vector3& w) const override {
+        Vector3 d = w - pos;
+        return {400.f + f * d.x / d.z, 300.f + f * d.y / d.z, d.z};
+    }
+    Vector3 ScreenToWorldPoint(const Vector2& s, float dist) const override {
+        return pos + Vector3((s.x - 400.f) / f * dist, (s.y - 300.f) / f * dist, dist);
+    }
+    void ScreenPointToRay(const Vector2& s, Vector3& o, Vector3& d) const override {
+        o = pos;
+        d = glm::normalize(Vector3((s.x - 400.f) / f, (s.y - 300.f) / f, 1.f));
+    }
+    Quaternion Rotation() const override { return Identity(); }
+    Vector2 PixelSize() const override { return {800, 600}; }
+    Matrix4 ViewProjection() const override { return Matrix4(1.f); }
+};
+
 inline void ExpectNear(Vector2 a, Vector2 b, float eps = 0.01f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);

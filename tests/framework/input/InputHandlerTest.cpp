@@ -42,7 +42,8 @@ TEST_F(InputHandlerTest, InitializePublishesItsOwnRecord) {
 }
 
 TEST_F(InputHandlerTest, FirstFingerNotStartedOverUIWithItsFrameFlags) {
-    script.TouchDown(0, 1, {100, 550})   // over UI: ignored
+    script
+        .TouchDown(0, 1, {100, 550})  // over UI: ignored
         .TouchDown(1, 2, {100, 100})
         .TouchMove(2, 2, {120, 100})
         .TouchUp(3, 2, {120, 100});

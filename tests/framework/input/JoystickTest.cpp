@@ -190,9 +190,7 @@ TEST_F(JoystickTest, OutsideACanvasItLogsAndStillWorks) {
 namespace {
 struct FixedCamera : UI::ScreenCamera {
     Engine::Vector3 WorldToScreenPoint(const Engine::Vector3& w) const override { return w; }
-    Engine::Vector3 ScreenToWorldPoint(const Vector2& s, float d) const override {
-        return {s, d};
-    }
+    Engine::Vector3 ScreenToWorldPoint(const Vector2& s, float d) const override { return {s, d}; }
     void ScreenPointToRay(const Vector2& s, Engine::Vector3& o, Engine::Vector3& d) const override {
         o = {s, -1.f};
         d = {0, 0, 1};

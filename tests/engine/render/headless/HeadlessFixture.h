@@ -22,6 +22,7 @@ namespace Engine::Testing {
 class HeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Graphics::Instance().SetInstancing(true);  // the renderer outlives each test
         app_ = std::make_unique<Application>();
         app_->Scenes().Register("empty", [](Scene&) {});
         app_->Scenes().LoadScene("empty");

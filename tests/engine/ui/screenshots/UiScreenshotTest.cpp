@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Screen.h"
@@ -104,7 +106,8 @@ struct UiShot : ::testing::Test {
         Color best = Color::Black();
         int inked = 0, n = 0;
         for (int y = static_cast<int>(std::ceil(r.y)); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = static_cast<int>(std::ceil(r.x)); x < static_cast<int>(r.x + r.width); ++x) {
+            for (int x = static_cast<int>(std::ceil(r.x)); x < static_cast<int>(r.x + r.width);
+                 ++x) {
                 Color c = At(img, x, y);
                 if (Luma(c) > Luma(best)) best = c;
                 inked += Luma(c) > 0.5f;
@@ -172,7 +175,8 @@ TEST_F(UiShot, InlineSpriteIsDrawnBetweenTheDigits) {
     ASSERT_EQ(quads.size(), 5u);
     ASSERT_EQ(quads[2].sprite, 0);
     Engine::Rect box = ScreenBox(l, quads[2]);
-    Color mid = At(img, static_cast<int>(box.x + box.width / 2), static_cast<int>(box.y + box.height / 2));
+    Color mid =
+        At(img, static_cast<int>(box.x + box.width / 2), static_cast<int>(box.y + box.height / 2));
     EXPECT_TRUE(Near(mid, Color(0.1f, 0.9f, 0.2f, 1))) << mid.r << " " << mid.g << " " << mid.b;
     for (int i : {1, 3}) {
         float ink = 0.f;
@@ -198,7 +202,8 @@ TEST_F(UiShot, CornerAnchorsLandInsideTheSafeArea) {
         {{0, 1}, Color::Blue(), {20 + 10, H - 40 - 10}},
         {{1, 1}, Color(1, 1, 0, 1), {W - 30 - 10, H - 40 - 10}},
     };
-    for (const auto& c : corners) Make(safe, c.anchor, {0, 0}, {20, 20}).AddComponent<UI::Image>().SetColor(c.color);
+    for (const auto& c : corners)
+        Make(safe, c.anchor, {0, 0}, {20, 20}).AddComponent<UI::Image>().SetColor(c.color);
     // A centred bar stretched across the safe area's width.
     SceneObject& bar = safe.CreateChild("Bar");
     RectOf(bar).SetAnchors({0, 0.5f}, {1, 0.5f});
@@ -239,6 +244,44 @@ TEST_F(UiShot, MouseClickQueuedInSdlReachesTheButton) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiShot, TypedChineseShowsInAFocusedField) {
+    SceneObject& o = Make(*canvasObject, {0.5f, 0.5f}, {0, 0}, {240, 50});
+    o.AddComponent<UI::Image>().SetColor(Color(0.2f, 0.2f, 0.3f, 1));
+    SceneObject& t = Make(o, {0.5f, 0.5f}, {0, 0}, {220, 44});
+    auto& label = t.AddComponent<Label>();
+    label.SetRaycastTarget(false);
+    label.SetFontSize(30);
+    auto& field = o.AddComponent<InputField>();
+    field.textComponent = &label;
+    Frame("field-empty");
+    auto push = [&](SDL_Event e) {
+        SDL_PushEvent(&e);
+        app->RunFrame(1.f / 60.f);
+    };
+    for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = W / 2;
+        e.button.y = H / 2;
+        push(e);
+    }
+    ASSERT_TRUE(field.IsFocused());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "你好");
+    push(text);
+    EXPECT_EQ(field.Text(), "你好");
+    Engine::Image img = Frame("field-typed");
+    const auto& quads = label.Layout().quads;
+    ASSERT_EQ(quads.size(), 2u);
+    for (const auto& q : quads) {
+        float ink = 0.f;
+        Brightest(img, ScreenBox(label, q), &ink);
+        EXPECT_GT(ink, 0.08f);
+    }
+}
+
 namespace {
 Engine::Image LoadPng(const std::string& path) {
     Engine::Image img;
@@ -254,8 +297,10 @@ Engine::Image LoadPng(const std::string& path) {
 TEST(UiGallery, GameDrawsTheGalleryWithItsChineseLines) {
     std::string png = std::string(CW_BINARY_DIR) + "/ui-gallery.png";
     std::remove(png.c_str());
-    std::string cmd = std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch --scene ui-gallery "
-                      "--frames 10 --screenshot " + png + " > /dev/null";
+    std::string cmd = std::string(CW_BINARY_DIR) +
+                      "/app/cragwatch/cragwatch --scene ui-gallery "
+                      "--frames 10 --screenshot " +
+                      png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = LoadPng(png);
     ASSERT_EQ(img.width, 1280);
