@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "framework/content/FrameworkTypes.h"
@@ -22,6 +23,7 @@ std::filesystem::path ContentDir(const Options& options) {
 std::unique_ptr<GameContent> LoadContent(const Options& options) {
     auto content = std::make_unique<GameContent>();
     Kestrune::Content::RegisterFrameworkTypes(content->types);
+    Engine::Authoring::RegisterEngineTypes(content->types);
     Engine::RegisterRenderTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     auto errors = content->database.LoadDirectory(dir);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/AnimationAssets.h"
 #include "engine/animation/AnimationEvents.h"
 #include "engine/animation/ClipSampler.h"
 #include "engine/animation/TwoBoneIK.h"
@@ -97,6 +98,16 @@ void Animator::Fields(FieldVisitor& f) {
     f("speed", speed_);
     f("applyRootMotion", applyRootMotion_);
     f("unscaledTime", unscaledTime_);
+    f("controller", controllerAsset_);
+    f("bones", bonesRoot_);
+}
+
+void Animator::Awake() {
+    if (!controllerAsset_ || controller_) return;
+    SceneObject* root = bonesRoot_ ? bonesRoot_.Get() : &Owner();
+    ownSkeleton_ = std::make_unique<Skeleton>(Skeleton::FromHierarchy(*root));
+    Setup(controllerAsset_->Controller(), *ownSkeleton_);
+    BindBones(root);
 }
 
 void Animator::OnEnable() {

@@ -15,6 +15,7 @@
 // nothing unless a normalised start time is given.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 
 namespace Engine {
 
+class AnimatorControllerAsset;
 class SceneObject;
 class TwoBoneIKConstraint;
 
@@ -70,10 +72,17 @@ public:
     const std::vector<Matrix4>& ModelMatrices();
 
     void AddConstraint(TwoBoneIKConstraint& c);
-    void Fields(FieldVisitor& f) override;
     void RemoveConstraint(TwoBoneIKConstraint& c);
 
+    // Authored: speed, applyRootMotion, unscaledTime, controller (an
+    // AnimatorControllerAsset) and bones (the object whose descendants are the bones; the
+    // owner when unset). An authored controller is set up at Awake, unless code set one up
+    // first, on the skeleton of those objects (their poses then are the bind pose), and
+    // bound to them.
+    void Fields(FieldVisitor& f) override;
+
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -126,6 +135,9 @@ private:
 
     const AnimatorController* controller_ = nullptr;
     const Skeleton* skeleton_ = nullptr;
+    AnimatorControllerAsset* controllerAsset_ = nullptr;
+    Ref<SceneObject> bonesRoot_;
+    std::unique_ptr<Skeleton> ownSkeleton_;  // of an authored controller
     std::vector<LayerState> layers_;
     // Bone index of every curve, per layer and state, resolved once in Setup.
     std::vector<std::vector<std::vector<int>>> bindings_;

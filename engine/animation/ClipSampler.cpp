@@ -1,6 +1,8 @@
 #include "engine/animation/ClipSampler.h"
 
+#include "engine/animation/AnimationAssets.h"
 #include "engine/animation/AnimationEvents.h"
+#include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 
 namespace Engine {
@@ -76,14 +78,24 @@ void SampleClip(const AnimationClip& clip, float time, SceneObject& root) {
     }
 }
 
+const AnimationClip* SampleAnim::Current() {
+    if (!clip && clipAsset_) clip = &clipAsset_->Clip();
+    return clip;
+}
+
 void SampleAnim::Sample(int frame) {
-    if (!clip) return;
-    const float rate = clip->frameRate > 0.f ? clip->frameRate : 30.f;
-    SampleClip(*clip, static_cast<float>(frame) / rate, Owner());
+    const AnimationClip* c = Current();
+    if (!c) return;
+    const float rate = c->frameRate > 0.f ? c->frameRate : 30.f;
+    SampleClip(*c, static_cast<float>(frame) / rate, Owner());
 }
 
 void SampleAnim::SampleRate(float rate) {
-    if (clip) SampleClip(*clip, clip->length * rate, Owner());
+    if (const AnimationClip* c = Current()) SampleClip(*c, c->length * rate, Owner());
+}
+
+void SampleAnim::Fields(FieldVisitor& f) {
+    f("clip", clipAsset_);
 }
 
 void SampleAnim::Start() {

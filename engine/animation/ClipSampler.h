@@ -11,6 +11,7 @@
 
 namespace Engine {
 
+class AnimationClipAsset;
 class SceneObject;
 
 // Poses `root`'s descendants at `time` seconds (wrapped or clamped like the clip).
@@ -22,15 +23,21 @@ bool ApplyFloatProperty(SceneObject& o, std::string_view property, float value);
 
 // The pose-from-clip component: `Sample(frame)` at frame / frameRate, `SampleRate(rate)`
 // at rate x length; it poses frame 0 when first enabled and does nothing without a clip.
+// The authored "clip" (an AnimationClipAsset) is used while code has set no `clip`.
 class SampleAnim : public Component {
 public:
     const AnimationClip* clip = nullptr;
 
     void Sample(int frame);
     void SampleRate(float rate);
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Start() override;
+
+private:
+    const AnimationClip* Current();
+    AnimationClipAsset* clipAsset_ = nullptr;
 };
 
 }  // namespace Engine

@@ -92,7 +92,7 @@ void TwoBoneIKConstraint::Fields(FieldVisitor& f) {
     f("tipBone", tipBone);
     f("target", target);
     f("hint", hint);
-    f("weight", weight_);
+    SetterField(f, "weight", *this, weight_, [this](float v) { SetWeight(v); });
 }
 
 void TwoBoneIKConstraint::OnEnable() {

@@ -3,6 +3,14 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Fields.h"
 
+template <>
+struct Engine::EnumNames<Engine::AudioGroup> {
+    static std::span<const std::string_view> Get() {
+        static const std::string_view names[] = {"Sound", "Music"};
+        return names;
+    }
+};
+
 namespace Engine {
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
@@ -31,6 +39,7 @@ void AudioSource::Fields(FieldVisitor& f) {
     f("pitch", pitch);
     f("loop", loop);
     f("mute", mute);
+    f("group", group);
 }
 
 void AudioSource::OnDisable() {

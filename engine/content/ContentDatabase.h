@@ -6,8 +6,9 @@
 //                            "components": [{"type": "DelayDespawn", "delay": 2}],
 //                            "children": [{"name": "Body", "active": false, ...}]}
 //   "Scene"                 {"type": "Scene", "id": "sample", "objects": [<object>, ...]}
-// An object has "name", "active", "position", "rotation" (Euler degrees), "scale",
-// "components" (each with "type", optional "enabled" and its fields) and "children".
+// An object has "name", "active", "layer" (a layer name or index), "position", "rotation"
+// (Euler degrees), "scale", "components" (each with "type", optional "enabled" and its
+// fields) and "children".
 // References: data assets and templates by id (resolved once everything exists, so cycles
 // are fine); objects by path inside their template ("." is the template's root) or scene.
 //

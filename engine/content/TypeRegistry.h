@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,7 +23,9 @@ public:
     }
     template <class T>
     void Component(const std::string& name = ShortTypeName(typeid(T))) {
-        components_[name] = [] { return std::unique_ptr<Engine::Component>(std::make_unique<T>()); };
+        components_[name] = [] {
+            return std::unique_ptr<Engine::Component>(std::make_unique<T>());
+        };
     }
 
     // nullptr for an unknown name.
@@ -33,7 +36,15 @@ public:
     std::vector<std::string> AssetTypes() const;
     std::vector<std::string> ComponentTypes() const;
 
+    // How an object's "layer" name becomes its index (-1 for an unknown name). Without a
+    // lookup, objects can give their layer only as a number.
+    void SetLayerLookup(std::function<int(std::string_view)> lookup) {
+        layerLookup_ = std::move(lookup);
+    }
+    int FindLayer(std::string_view name) const { return layerLookup_ ? layerLookup_(name) : -1; }
+
 private:
+    std::function<int(std::string_view)> layerLookup_;
     std::map<std::string, std::function<std::unique_ptr<DataAsset>()>> assets_;
     std::map<std::string, std::function<std::unique_ptr<Engine::Component>()>> components_;
 };

@@ -26,6 +26,8 @@ public:
     ~Component() override;
 
     SceneObject& Owner() const { return *owner_; }
+    // False until the component is added to an object (a loader's throwaway check copy).
+    bool HasOwner() const { return owner_ != nullptr; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and its OnEnable has run.

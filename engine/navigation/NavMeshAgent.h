@@ -50,6 +50,10 @@ public:
     void SetVelocity(const Vector3& v);
     bool IsOnNavMesh() const { return crowdIndex_ >= 0; }
 
+    // Authored: speed, acceleration, angularSpeed, stoppingDistance, radius, height,
+    // updateRotation, isStopped.
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -21,6 +21,9 @@ public:
     void SetMoveThreshold(float d) { moveThreshold_ = d; }
     bool IsCarved() const { return carvedId_ != 0; }
 
+    // Authored: center, size, carve, moveThreshold.
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

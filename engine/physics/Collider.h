@@ -73,6 +73,9 @@ public:
     // Order of registration with the world: ties in callbacks and queries follow it.
     uint64_t Sequence() const { return sequence_; }
 
+    // Authored: isTrigger, center; each shape adds its own.
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -95,6 +98,7 @@ public:
     // Full extents in local space (before the object's scale).
     const Vector3& Size() const { return size_; }
     void SetSize(const Vector3& s);
+    void Fields(FieldVisitor& f) override;
 
 private:
     Vector3 size_{1.f};
@@ -105,6 +109,7 @@ public:
     ColliderShape Shape() const override { return ColliderShape::Sphere; }
     float Radius() const { return radius_; }
     void SetRadius(float r);
+    void Fields(FieldVisitor& f) override;
 
 private:
     float radius_ = 0.5f;
@@ -121,6 +126,8 @@ public:
     // Axis of the capsule: 0 = X, 1 = Y, 2 = Z.
     int Direction() const { return direction_; }
     void SetDirection(int axis);
+    // Authored "direction" is "X", "Y" or "Z".
+    void Fields(FieldVisitor& f) override;
 
 private:
     float radius_ = 0.5f;
@@ -137,6 +144,8 @@ public:
     void SetTriangles(std::vector<Vector3> vertices, std::vector<uint32_t> indices);
     const std::vector<Vector3>& Vertices() const { return vertices_; }
     const std::vector<uint32_t>& Indices() const { return indices_; }
+    // Authored "vertices" ([x, y, z] each) and "indices" (three per triangle).
+    void Fields(FieldVisitor& f) override;
 
 private:
     std::vector<Vector3> vertices_;

@@ -58,6 +58,11 @@ public:
     // The collider this body moves (the first enabled one on the object), or nullptr.
     Collider* BodyCollider() const;
 
+    // Authored: mass, drag, angularDrag, useGravity, isKinematic and constraints, a list of
+    // flag names ("FreezePositionX" ... "FreezeRotationZ", "FreezePosition",
+    // "FreezeRotation", "FreezeAll").
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -4,9 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/authoring/EngineTypes.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Layers.h"
 #include "framework/content/FrameworkTypes.h"
 
 namespace Cragwatch::Fuzz {
@@ -25,6 +27,8 @@ void LoadContentInput(const uint8_t* data, size_t size) {
     }
     Engine::Content::TypeRegistry types;
     Kestrune::Content::RegisterFrameworkTypes(types);
+    Engine::Authoring::RegisterEngineTypes(types);
+    Engine::Layers::Reset();  // settings of an earlier input must not leak into this one
     Engine::Content::ContentDatabase db(types);
     auto errors = db.LoadFiles(files);
     for (auto& e : errors) (void)e.ToString();
