@@ -21,9 +21,9 @@ void BM_LoadSampleContent(benchmark::State& state) {
         benchmark::DoNotOptimize(documents);
     }
     state.counters["documents"] = static_cast<double>(documents);
-    state.counters["us_per_document"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * documents) * 1e-6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_document"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * documents) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadSampleContent);
 

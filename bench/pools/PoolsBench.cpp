@@ -41,7 +41,9 @@ struct World {
     }
 };
 
-void SpawnDespawn(World& w) { w.pools.Despawn(w.pools.Spawn(w.coin)); }
+void SpawnDespawn(World& w) {
+    w.pools.Despawn(w.pools.Spawn(w.coin));
+}
 
 void InstantiateDestroy(World& w) {
     Engine::Destroy(Engine::Instantiate(w.coin));

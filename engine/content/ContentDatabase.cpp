@@ -59,7 +59,9 @@ class ContentDatabase::AssetResolver : public ReferenceResolver {
 public:
     explicit AssetResolver(const ContentDatabase& db) : db_(db) {}
     DataAsset* FindAsset(std::string_view id) override { return db_.FindAsset(id); }
-    const ObjectTemplate* FindTemplate(std::string_view id) override { return db_.FindTemplate(id); }
+    const ObjectTemplate* FindTemplate(std::string_view id) override {
+        return db_.FindTemplate(id);
+    }
     std::string ResolvePath(std::string_view, const ObjectSlot&, Object*&) override {
         return "object paths can only be used inside object templates and scenes";
     }
@@ -81,7 +83,9 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
     return parts;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 }  // namespace
 
 // Checks object paths against the authored tree before any object exists.
@@ -116,7 +120,8 @@ public:
         if (!slot.acceptsComponent) return {};
         for (auto& c : node->shadow)
             if (c && slot.acceptsComponent(c.get())) return {};
-        return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) + " component";
+        return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) +
+               " component";
     }
 
 private:
@@ -134,11 +139,13 @@ public:
         auto parts = SplitPath(path);
         std::string joined;
         for (auto p : parts) joined += (joined.empty() ? "" : "/") + std::string(p);
-        SceneObject* o = root_ ? (joined.empty() ? root_ : root_->Find(joined))
-                               : scene_->Find(joined);
+        SceneObject* o =
+            root_ ? (joined.empty() ? root_ : root_->Find(joined)) : scene_->Find(joined);
         if (!o) return "no object at path " + Quoted(path);
         out = slot.pick(*o);
-        if (!out) return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) + " component";
+        if (!out)
+            return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) +
+                   " component";
         return {};
     }
 
@@ -169,8 +176,10 @@ ContentErrors ContentDatabase::LoadDirectory(const std::filesystem::path& dir) {
         std::ostringstream text;
         text << in.rdbuf();
         std::string name = std::filesystem::relative(p, dir).generic_string();
-        if (!in.good() && !in.eof()) errors.push_back({name, "", "cannot be read"});
-        else files.emplace_back(name, text.str());
+        if (!in.good() && !in.eof())
+            errors.push_back({name, "", "cannot be read"});
+        else
+            files.emplace_back(name, text.str());
     }
     ContentErrors more = LoadFiles(files);
     errors.insert(errors.end(), more.begin(), more.end());
@@ -200,8 +209,8 @@ std::string ParseProblem(const json::parse_error& e, const std::string& text) {
     std::string what = e.what();
     size_t cut = what.find(": ", what.find("column"));
     std::string detail = cut == std::string::npos ? what : what.substr(cut + 2);
-    return "malformed JSON at line " + std::to_string(line) + ", column " +
-           std::to_string(column) + ": " + detail;
+    return "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(column) +
+           ": " + detail;
 }
 }  // namespace
 
@@ -218,7 +227,9 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
         // Numbers too large for a double are reported without a position.
         std::string what = e.what();
         size_t cut = what.find("] ");
-        errors.push_back({file, "", "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2))});
+        errors.push_back(
+            {file, "",
+             "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2))});
         return;
     }
     if (!d->root.is_object()) {
@@ -227,7 +238,8 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
     }
     auto type = d->root.find("type");
     if (type == d->root.end()) {
-        errors.push_back({file, "/type", "missing \"type\" (a data asset type, \"ObjectTemplate\" or \"Scene\")"});
+        errors.push_back({file, "/type",
+                          "missing \"type\" (a data asset type, \"ObjectTemplate\" or \"Scene\")"});
         return;
     }
     if (!type->is_string()) {
@@ -251,7 +263,8 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
     }
     d->id = id->get<std::string>();
     if (auto seen = idFiles_.find(d->id); seen != idFiles_.end()) {
-        errors.push_back({file, "/id", "duplicate id " + Quoted(d->id) + ", first defined in " + seen->second});
+        errors.push_back(
+            {file, "/id", "duplicate id " + Quoted(d->id) + ", first defined in " + seen->second});
         return;
     }
     idFiles_.emplace(d->id, file);
@@ -283,7 +296,8 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
         return false;
     }
     if (depth > MaxDepth) {
-        errors.push_back({file, path, "objects nest deeper than " + std::to_string(MaxDepth) + " levels"});
+        errors.push_back(
+            {file, path, "objects nest deeper than " + std::to_string(MaxDepth) + " levels"});
         return false;
     }
     bool ok = true;
@@ -291,45 +305,67 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
         auto it = j.find(key);
         if (it == j.end()) return nullptr;
         if (!check(*it)) {
-            errors.push_back({file, path + "/" + key, std::string("expected ") + what + ", found " + Describe(*it)});
+            errors.push_back({file, path + "/" + key,
+                              std::string("expected ") + what + ", found " + Describe(*it)});
             ok = false;
             return nullptr;
         }
         return &*it;
     };
     auto isVec3 = [](const json& v) {
-        return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
+        return v.is_array() && v.size() == 3 &&
+               std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
     };
     for (auto item = j.begin(); item != j.end(); ++item) {
         const std::string& key = item.key();
-        static const char* const known[] = {"name", "active", "layer", "position", "rotation", "scale", "components", "children"};
-        bool isKnown = std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) != std::end(known);
+        static const char* const known[] = {"name",     "active", "layer",      "position",
+                                            "rotation", "scale",  "components", "children"};
+        bool isKnown = std::find_if(std::begin(known), std::end(known),
+                                    [&](const char* k) { return key == k; }) != std::end(known);
         if (templateRoot && (key == "type" || key == "id")) isKnown = true;
         if (!isKnown) {
-            errors.push_back({file, path + "/" + key, "unknown field " + Quoted(key) + " for an object (expected name, active, layer, position, rotation, scale, components or children)"});
+            errors.push_back({file, path + "/" + key,
+                              "unknown field " + Quoted(key) +
+                                  " for an object (expected name, active, layer, position, "
+                                  "rotation, scale, components or children)"});
             ok = false;
         }
     }
-    if (auto* n = want("name", [](const json& v) { return v.is_string(); }, "a string")) out.name = n->get<std::string>();
-    if (auto* a = want("active", [](const json& v) { return v.is_boolean(); }, "true or false")) out.active = a->get<bool>();
+    if (auto* n = want(
+            "name", [](const json& v) { return v.is_string(); }, "a string"))
+        out.name = n->get<std::string>();
+    if (auto* a = want(
+            "active", [](const json& v) { return v.is_boolean(); }, "true or false"))
+        out.active = a->get<bool>();
     if (auto l = j.find("layer"); l != j.end()) {
         int32_t index = -1;
         if (l->is_string()) {
             index = types.FindLayer(l->get<std::string>());
-            if (index < 0) errors.push_back({file, path + "/layer", "unknown layer " + Quoted(l->get<std::string>())});
+            if (index < 0)
+                errors.push_back(
+                    {file, path + "/layer", "unknown layer " + Quoted(l->get<std::string>())});
         } else if (l->is_number_integer() && l->get<int64_t>() >= 0 && l->get<int64_t>() < 32) {
             index = l->get<int32_t>();
         } else {
-            errors.push_back({file, path + "/layer", "expected a layer name or a whole number from 0 to 31, found " + Describe(*l)});
+            errors.push_back(
+                {file, path + "/layer",
+                 "expected a layer name or a whole number from 0 to 31, found " + Describe(*l)});
         }
-        if (index >= 0) out.layer = index;
-        else ok = false;
+        if (index >= 0)
+            out.layer = index;
+        else
+            ok = false;
     }
-    auto vec = [](const json& v) { return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; };
-    if (auto* p = want("position", isVec3, "an array of 3 numbers [x, y, z]")) out.position = vec(*p);
-    if (auto* r = want("rotation", isVec3, "an array of 3 numbers [x, y, z]")) out.rotation = vec(*r);
+    auto vec = [](const json& v) {
+        return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    };
+    if (auto* p = want("position", isVec3, "an array of 3 numbers [x, y, z]"))
+        out.position = vec(*p);
+    if (auto* r = want("rotation", isVec3, "an array of 3 numbers [x, y, z]"))
+        out.rotation = vec(*r);
     if (auto* s = want("scale", isVec3, "an array of 3 numbers [x, y, z]")) out.scale = vec(*s);
-    if (auto* cs = want("components", [](const json& v) { return v.is_array(); }, "an array")) {
+    if (auto* cs = want(
+            "components", [](const json& v) { return v.is_array(); }, "an array")) {
         for (size_t i = 0; i < cs->size(); ++i) {
             const json& c = (*cs)[i];
             std::string cpath = path + "/components/" + std::to_string(i);
@@ -340,7 +376,10 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
             }
             auto type = c.find("type");
             if (type == c.end() || !type->is_string()) {
-                errors.push_back({file, cpath + "/type", type == c.end() ? "missing \"type\"" : "expected a type name, found " + Describe(*type)});
+                errors.push_back({file, cpath + "/type",
+                                  type == c.end()
+                                      ? "missing \"type\""
+                                      : "expected a type name, found " + Describe(*type)});
                 ok = false;
                 continue;
             }
@@ -351,19 +390,23 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
                 continue;
             }
             if (auto e = c.find("enabled"); e != c.end()) {
-                if (e->is_boolean()) node.enabled = e->get<bool>();
+                if (e->is_boolean())
+                    node.enabled = e->get<bool>();
                 else {
-                    errors.push_back({file, cpath + "/enabled", "expected true or false, found " + Describe(*e)});
+                    errors.push_back({file, cpath + "/enabled",
+                                      "expected true or false, found " + Describe(*e)});
                     ok = false;
                 }
             }
             out.components.push_back(std::move(node));
         }
     }
-    if (auto* ch = want("children", [](const json& v) { return v.is_array(); }, "an array")) {
+    if (auto* ch = want(
+            "children", [](const json& v) { return v.is_array(); }, "an array")) {
         out.children.resize(ch->size());
         for (size_t i = 0; i < ch->size(); ++i)
-            ok &= ReadNode((*ch)[i], file, path + "/children/" + std::to_string(i), false, depth + 1, types, out.children[i], errors);
+            ok &= ReadNode((*ch)[i], file, path + "/children/" + std::to_string(i), false,
+                           depth + 1, types, out.children[i], errors);
     }
     return ok;
 }
@@ -374,7 +417,8 @@ void MakeShadows(ObjectNode& n, const TypeRegistry& types) {
     for (auto& ch : n.children) MakeShadows(ch, types);
 }
 
-void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver, ContentErrors& errors) {
+void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver,
+                 ContentErrors& errors) {
     for (size_t i = 0; i < n.components.size(); ++i) {
         if (!n.shadow[i]) continue;
         JsonReader r(*n.components[i].fields, file, n.components[i].path, resolver, errors,
@@ -392,7 +436,8 @@ void DropShadows(ObjectNode& n) {
 
 using Made = std::vector<std::pair<Component*, const ComponentNode*>>;
 
-void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types, Made& made) {
+void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types,
+                 Made& made) {
     o.SetLayer(n.layer);
     if (pose) {
         o.SetLocalPosition(n.position);
@@ -415,7 +460,8 @@ void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegis
 void ApplyFields(const Made& made, const std::string& file, ReferenceResolver& resolver) {
     ContentErrors errors;
     for (auto& [comp, node] : made) {
-        JsonReader r(*node->fields, file, node->path, resolver, errors, node->type, {"type", "enabled"});
+        JsonReader r(*node->fields, file, node->path, resolver, errors, node->type,
+                     {"type", "enabled"});
         comp->Fields(r);
     }
     // Checked at load time; anything here means the content changed under a running game.
@@ -462,18 +508,21 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
         bool ok = true;
         for (auto& [key, value] : d.root.items()) {
             if (key == "type" || key == "id" || key == "objects") continue;
-            errors.push_back({d.file, "/" + key, "unknown field " + Quoted(key) + " for a scene (expected objects)"});
+            errors.push_back({d.file, "/" + key,
+                              "unknown field " + Quoted(key) + " for a scene (expected objects)"});
             ok = false;
         }
         auto objects = d.root.find("objects");
         if (objects != d.root.end() && !objects->is_array()) {
-            errors.push_back({d.file, "/objects", "expected an array, found " + Describe(*objects)});
+            errors.push_back(
+                {d.file, "/objects", "expected an array, found " + Describe(*objects)});
             continue;
         }
         if (objects != d.root.end()) {
             s->roots.resize(objects->size());
             for (size_t i = 0; i < objects->size(); ++i)
-                ok &= ReadNode((*objects)[i], d.file, "/objects/" + std::to_string(i), false, 0, types_, s->roots[i], errors);
+                ok &= ReadNode((*objects)[i], d.file, "/objects/" + std::to_string(i), false, 0,
+                               types_, s->roots[i], errors);
         }
         if (!ok) continue;
         std::vector<ObjectNode*> roots;

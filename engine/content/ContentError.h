@@ -12,7 +12,9 @@ struct ContentError {
     std::string file;
     std::string path;
     std::string message;
-    std::string ToString() const { return file + " " + (path.empty() ? "/" : path) + ": " + message; }
+    std::string ToString() const {
+        return file + " " + (path.empty() ? "/" : path) + ": " + message;
+    }
 };
 
 using ContentErrors = std::vector<ContentError>;

@@ -8,7 +8,8 @@ namespace Engine::Content {
 using nlohmann::json;
 
 std::string WithArticle(std::string_view noun) {
-    bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
+    bool vowel =
+        !noun.empty() && std::string_view("AEIOUaeiou").find(noun[0]) != std::string_view::npos;
     return (vowel ? "an " : "a ") + std::string(noun);
 }
 
@@ -49,8 +50,8 @@ void JsonReader::ReportUnused(const Frame& f) {
     if (!f.node->is_object()) return;
     for (auto& [key, value] : f.node->items()) {
         if (f.used.count(key) || f.reserved.count(key)) continue;
-        errors_.push_back({file_, f.path + "/" + key,
-                           "unknown field \"" + key + "\" for " + f.owner});
+        errors_.push_back(
+            {file_, f.path + "/" + key, "unknown field \"" + key + "\" for " + f.owner});
     }
 }
 
@@ -83,8 +84,10 @@ void JsonReader::Expected(FieldKey k, std::string_view what, const json& found) 
 void JsonReader::Value(FieldKey k, bool& v) {
     const json* j = Find(k);
     if (!j) return;
-    if (j->is_boolean()) v = j->get<bool>();
-    else Expected(k, "true or false", *j);
+    if (j->is_boolean())
+        v = j->get<bool>();
+    else
+        Expected(k, "true or false", *j);
 }
 
 namespace {
@@ -140,8 +143,10 @@ void JsonReader::Value(FieldKey k, float& v) {
     const json* j = Find(k);
     double d;
     if (!j || !Number(k, *j, d)) return;
-    if (std::fabs(d) > std::numeric_limits<float>::max()) Expected(k, "a number in float range", *j);
-    else v = static_cast<float>(d);
+    if (std::fabs(d) > std::numeric_limits<float>::max())
+        Expected(k, "a number in float range", *j);
+    else
+        v = static_cast<float>(d);
 }
 
 void JsonReader::Value(FieldKey k, double& v) {
@@ -153,8 +158,10 @@ void JsonReader::Value(FieldKey k, double& v) {
 void JsonReader::Value(FieldKey k, std::string& v) {
     const json* j = Find(k);
     if (!j) return;
-    if (j->is_string()) v = j->get<std::string>();
-    else Expected(k, "a string", *j);
+    if (j->is_string())
+        v = j->get<std::string>();
+    else
+        Expected(k, "a string", *j);
 }
 
 bool JsonReader::Floats(FieldKey k, const json& j, float* out, size_t n, std::string_view what) {
@@ -190,8 +197,10 @@ void JsonReader::Value(FieldKey k, Color& v) {
     const char* what = "a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1";
     if (j->is_string()) {
         Color c;
-        if (Color::FromHex(j->get<std::string>(), c)) v = c;
-        else Expected(k, what, *j);
+        if (Color::FromHex(j->get<std::string>(), c))
+            v = c;
+        else
+            Expected(k, what, *j);
         return;
     }
     float f[4];
@@ -210,7 +219,8 @@ void JsonReader::Enum(FieldKey k, int32_t& v, std::span<const std::string_view> 
                 v = static_cast<int32_t>(i);
                 return;
             }
-    } else if (int32_t n; WholeNumber(*j, n) && (names.empty() || (n >= 0 && static_cast<size_t>(n) < names.size()))) {
+    } else if (int32_t n; WholeNumber(*j, n) &&
+                          (names.empty() || (n >= 0 && static_cast<size_t>(n) < names.size()))) {
         v = n;
         return;
     }
@@ -255,8 +265,10 @@ void JsonReader::Template(FieldKey k, const ObjectTemplate*& t) {
     }
     auto id = j->get<std::string>();
     const ObjectTemplate* found = resolver_.FindTemplate(id);
-    if (!found) Fail(k, "no object template with id \"" + id + "\"");
-    else t = found;
+    if (!found)
+        Fail(k, "no object template with id \"" + id + "\"");
+    else
+        t = found;
 }
 
 void JsonReader::ObjectPath(FieldKey k, ObjectSlot& slot) {
@@ -272,8 +284,10 @@ void JsonReader::ObjectPath(FieldKey k, ObjectSlot& slot) {
     }
     Object* target = nullptr;
     std::string problem = resolver_.ResolvePath(j->get<std::string>(), slot, target);
-    if (!problem.empty()) Fail(k, problem);
-    else if (target) slot.assign(slot.field, target);
+    if (!problem.empty())
+        Fail(k, problem);
+    else if (target)
+        slot.assign(slot.field, target);
 }
 
 bool JsonReader::BeginRecord(FieldKey k) {
@@ -283,8 +297,8 @@ bool JsonReader::BeginRecord(FieldKey k) {
         Expected(k, "an object", *j);
         return false;
     }
-    std::string owner = frames_.back().owner +
-                        (k.IsIndex() ? "[" + std::to_string(k.index) + "]" : "." + std::string(k.name));
+    std::string owner = frames_.back().owner + (k.IsIndex() ? "[" + std::to_string(k.index) + "]"
+                                                            : "." + std::string(k.name));
     frames_.push_back({j, PathOf(k), std::move(owner), {}, {}});
     return true;
 }
@@ -306,6 +320,8 @@ bool JsonReader::BeginArray(FieldKey k, size_t& count) {
     return true;
 }
 
-void JsonReader::EndArray() { frames_.pop_back(); }
+void JsonReader::EndArray() {
+    frames_.pop_back();
+}
 
 }  // namespace Engine::Content

@@ -22,7 +22,8 @@ public:
     virtual ~ReferenceResolver() = default;
     virtual DataAsset* FindAsset(std::string_view id) = 0;
     virtual const ObjectTemplate* FindTemplate(std::string_view id) = 0;
-    virtual std::string ResolvePath(std::string_view path, const ObjectSlot& slot, Object*& out) = 0;
+    virtual std::string ResolvePath(std::string_view path, const ObjectSlot& slot,
+                                    Object*& out) = 0;
 };
 
 class JsonReader : public FieldVisitor {

@@ -14,13 +14,17 @@ JsonWriter::JsonWriter(std::function<std::string(const ObjectTemplate*)> templat
 
 void JsonWriter::Put(FieldKey k, json v) {
     json& top = stack_.back();
-    if (top.is_array()) top.push_back(std::move(v));
-    else top[std::string(k.name)] = std::move(v);
+    if (top.is_array())
+        top.push_back(std::move(v));
+    else
+        top[std::string(k.name)] = std::move(v);
 }
 
 void JsonWriter::Enum(FieldKey k, int32_t& v, std::span<const std::string_view> names) {
-    if (v >= 0 && static_cast<size_t>(v) < names.size()) Put(k, std::string(names[static_cast<size_t>(v)]));
-    else Put(k, v);
+    if (v >= 0 && static_cast<size_t>(v) < names.size())
+        Put(k, std::string(names[static_cast<size_t>(v)]));
+    else
+        Put(k, v);
 }
 
 void JsonWriter::Asset(FieldKey k, AssetSlot& slot) {
@@ -44,7 +48,9 @@ void JsonWriter::ObjectPath(FieldKey k, ObjectSlot& slot) {
 }
 
 namespace {
-json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
+json Vec(const Vector3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 json DumpNode(const SceneObject& o, const SceneObject& root,
               const std::function<std::string(const ObjectTemplate*)>& templateId) {
@@ -74,7 +80,8 @@ json DumpNode(const SceneObject& o, const SceneObject& root,
 }
 }  // namespace
 
-json DumpTree(const SceneObject& root, std::function<std::string(const ObjectTemplate*)> templateId) {
+json DumpTree(const SceneObject& root,
+              std::function<std::string(const ObjectTemplate*)> templateId) {
     return DumpNode(root, root, templateId);
 }
 
@@ -98,6 +105,8 @@ bool JsonWriter::BeginArray(FieldKey k, size_t&) {
     return true;
 }
 
-void JsonWriter::EndArray() { EndRecord(); }
+void JsonWriter::EndArray() {
+    EndRecord();
+}
 
 }  // namespace Engine::Content

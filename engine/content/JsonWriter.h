@@ -29,7 +29,9 @@ public:
     void Value(FieldKey k, std::string& v) override { Put(k, v); }
     void Value(FieldKey k, Vector2& v) override { Put(k, nlohmann::json::array({v.x, v.y})); }
     void Value(FieldKey k, Vector3& v) override { Put(k, nlohmann::json::array({v.x, v.y, v.z})); }
-    void Value(FieldKey k, Color& v) override { Put(k, nlohmann::json::array({v.r, v.g, v.b, v.a})); }
+    void Value(FieldKey k, Color& v) override {
+        Put(k, nlohmann::json::array({v.r, v.g, v.b, v.a}));
+    }
     void Enum(FieldKey k, int32_t& v, std::span<const std::string_view> names) override;
     void Asset(FieldKey k, AssetSlot& slot) override;
     void Template(FieldKey k, const ObjectTemplate*& t) override;

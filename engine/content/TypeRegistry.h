@@ -23,7 +23,9 @@ public:
     }
     template <class T>
     void Component(const std::string& name = ShortTypeName(typeid(T))) {
-        components_[name] = [] { return std::unique_ptr<Engine::Component>(std::make_unique<T>()); };
+        components_[name] = [] {
+            return std::unique_ptr<Engine::Component>(std::make_unique<T>());
+        };
     }
 
     // nullptr for an unknown name.

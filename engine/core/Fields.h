@@ -58,9 +58,9 @@ struct AssetSlot {
 
 // A Ref field to an object or one of its components, seen without its static type.
 struct ObjectSlot {
-    Object* current = nullptr;      // for writing: the target now
+    Object* current = nullptr;  // for writing: the target now
     SceneObject* currentObject = nullptr;
-    std::string_view expected;      // "SceneObject" or the component type
+    std::string_view expected;  // "SceneObject" or the component type
     // The target on `o` (the object itself or its component), or nullptr when it has none.
     Object* (*pick)(SceneObject& o) = nullptr;
     // Whether `c` is a target of this field (the loader checks paths before objects exist).
@@ -135,11 +135,17 @@ struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
 template <class T>
-concept HasFields = requires(T& t, FieldVisitor& f) { t.Fields(f); };
+concept HasFields = requires(T& t, FieldVisitor& f) {
+    t.Fields(f);
+};
 template <class T>
-concept HasVisitField = requires(T& t, FieldVisitor& f, FieldKey k) { VisitField(f, k, t); };
+concept HasVisitField = requires(T& t, FieldVisitor& f, FieldKey k) {
+    VisitField(f, k, t);
+};
 template <class T>
-concept Primitive = requires(FieldVisitor& f, FieldKey k, T& v) { f.Value(k, v); };
+concept Primitive = requires(FieldVisitor& f, FieldKey k, T& v) {
+    f.Value(k, v);
+};
 }  // namespace detail
 
 template <class T>

@@ -6,10 +6,6 @@
 
 namespace Engine {
 
-namespace {
-constexpr int64_t kMouseSource = -1;
-}
-
 Input& Input::Instance() {
     static Input input;
     return input;
@@ -66,9 +62,9 @@ Vector2 Input::FromMouse(int x, int y) const {
     return {x * pixelsPerPoint_, height_ - y * pixelsPerPoint_};
 }
 
-Finger* Input::Find(int64_t source) {
+Finger* Input::Find(int64_t source, bool mouse) {
     for (Finger& f : fingers_)
-        if (f.sourceId == source && !f.up) return &f;
+        if (f.sourceId == source && f.mouse == mouse && !f.up) return &f;
     return nullptr;
 }
 
@@ -78,8 +74,8 @@ const Finger* Input::FingerByIndex(int index) const {
     return nullptr;
 }
 
-void Input::Press(int64_t source, Vector2 pos) {
-    if (Find(source)) return;
+void Input::Press(int64_t source, bool mouse, Vector2 pos) {
+    if (Find(source, mouse)) return;
     if (!multiTouch_) {
         for (const Finger& f : fingers_)
             if (!f.up) return;  // one finger at a time
@@ -91,6 +87,7 @@ void Input::Press(int64_t source, Vector2 pos) {
     Finger f;
     f.index = index;
     f.sourceId = source;
+    f.mouse = mouse;
     f.phase = FingerPhase::Began;
     f.screenPosition = f.startScreenPosition = f.lastScreenPosition = pos;
     f.down = true;
@@ -103,16 +100,16 @@ void Input::Press(int64_t source, Vector2 pos) {
     }
 }
 
-void Input::Move(int64_t source, Vector2 pos) {
-    if (Finger* f = Find(source)) {
+void Input::Move(int64_t source, bool mouse, Vector2 pos) {
+    if (Finger* f = Find(source, mouse)) {
         f->screenPosition = pos;
         if (f->phase != FingerPhase::Began) f->phase = FingerPhase::Moved;
     }
     pointer_ = pos;
 }
 
-void Input::Release(int64_t source, Vector2 pos, bool canceled) {
-    Finger* f = Find(source);
+void Input::Release(int64_t source, bool mouse, Vector2 pos, bool canceled) {
+    Finger* f = Find(source, mouse);
     if (!f) return;
     f->screenPosition = pos;
     f->phase = canceled ? FingerPhase::Canceled : FingerPhase::Ended;
@@ -131,27 +128,26 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // synthesised from the mouse
             Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y);
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
-            if (id < 0) id = -id + 1;  // keep -1 for the mouse
             if (e.type == SDL_FINGERDOWN)
-                Press(id, p);
+                Press(id, false, p);
             else if (e.type == SDL_FINGERMOTION)
-                Move(id, p);
+                Move(id, false, p);
             else
-                Release(id, p, false);
+                Release(id, false, p, false);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (e.type == SDL_MOUSEBUTTONDOWN)
-                Press(kMouseSource, FromMouse(e.button.x, e.button.y));
+                Press(0, true, FromMouse(e.button.x, e.button.y));
             else
-                Release(kMouseSource, FromMouse(e.button.x, e.button.y), false);
+                Release(0, true, FromMouse(e.button.x, e.button.y), false);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             mouse_ = FromMouse(e.motion.x, e.motion.y);
-            Move(kMouseSource, mouse_);
+            Move(0, true, mouse_);
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -185,7 +181,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // A finger or key held while the window lost focus never sends its release.
                 for (Finger& f : fingers_)
-                    if (!f.up) Release(f.sourceId, f.screenPosition, true);
+                    if (!f.up) Release(f.sourceId, f.mouse, f.screenPosition, true);
                 keys_.fill(false);
             }
             break;

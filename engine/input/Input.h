@@ -21,7 +21,8 @@ enum class FingerPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Finger {
     int index = 0;         // small id, lowest free at the press, stable while down
-    int64_t sourceId = 0;  // the platform's finger id (-1 for the mouse)
+    int64_t sourceId = 0;  // the platform's finger id
+    bool mouse = false;    // the mouse's emulated finger
     FingerPhase phase = FingerPhase::Began;
     Vector2 screenPosition{0.f};
     Vector2 startScreenPosition{0.f};
@@ -101,10 +102,10 @@ public:
 
 private:
     Input();
-    void Press(int64_t source, Vector2 pos);
-    void Move(int64_t source, Vector2 pos);
-    void Release(int64_t source, Vector2 pos, bool canceled);
-    Finger* Find(int64_t source);
+    void Press(int64_t source, bool mouse, Vector2 pos);
+    void Move(int64_t source, bool mouse, Vector2 pos);
+    void Release(int64_t source, bool mouse, Vector2 pos, bool canceled);
+    Finger* Find(int64_t source, bool mouse);
     Vector2 FromTouch(float x, float y) const;
     Vector2 FromMouse(int x, int y) const;
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/time/Time.h"
 
 namespace Engine {
 
@@ -93,6 +95,23 @@ void ScriptedInput::Feed(Input& input, int64_t frame) {
         }
         input.HandleEvent(e);
     }
+}
+
+void ScriptedInput::Play(Application& app) {
+    Stop();
+    app_ = &app;
+    startFrame_ = Time::FrameCount() + 1;
+    token_ = app.AddPhaseCallback(FramePhase::Input, [this] {
+        Input& in = Input::Instance();
+        in.EnsureFrame();
+        Feed(in, Time::FrameCount() - startFrame_);
+    });
+}
+
+void ScriptedInput::Stop() {
+    if (app_ && Application::Current() == app_)
+        app_->RemovePhaseCallback(FramePhase::Input, token_);
+    app_ = nullptr;
 }
 
 }  // namespace Engine

@@ -13,6 +13,7 @@
 
 namespace Engine {
 
+class Application;
 class Input;
 
 class ScriptedInput {
@@ -32,6 +33,11 @@ public:
     // Feeds `input` every event due at `frame` (call after its BeginFrame).
     void Feed(Input& input, int64_t frame);
     bool Finished(int64_t frame) const;
+    // Autoplay: from the next frame of `app` on, step k of the script is fed in its k-th
+    // frame, at the start of the input phase. The script must outlive the application or
+    // Stop() first.
+    void Play(Application& app);
+    void Stop();
 
 private:
     enum class Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Text, MouseDown, MouseUp };
@@ -48,6 +54,9 @@ private:
     };
     ScriptedInput& Add(Step s);
     std::vector<Step> steps_;  // kept in frame order (stable for equal frames)
+    Application* app_ = nullptr;
+    uint64_t token_ = 0;
+    int64_t startFrame_ = 0;
 };
 
 }  // namespace Engine

@@ -326,12 +326,15 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out, G
                     q.color = it.color;
                     out.quads.push_back(q);
                 } else if (it.kind == Kind::Glyph || it.kind == Kind::Placeholder) {
-                    int px = std::max(1, static_cast<int>(std::lround(size * ppu)));
+                    // Rasterised at most this large; bigger text scales the bitmap up.
+                    constexpr float kMaxRasterSize = 512.f;
+                    float want = std::min(std::abs(size * ppu), kMaxRasterSize);
+                    int px = std::max(1, static_cast<int>(std::lround(want)));
                     const AtlasGlyph& g = it.kind == Kind::Glyph
                                               ? atlas.Get(it.face, it.glyph, px, it.bold)
                                               : atlas.Placeholder(px);
                     if (g.width > 0 && g.height > 0) {
-                        float k = size / static_cast<float>(px);  // atlas px -> units
+                        float k = std::abs(size) / static_cast<float>(px);  // atlas px -> units
                         q.page = g.page;
                         q.ax = g.x;
                         q.ay = g.y;

@@ -81,6 +81,13 @@ Canvas& Canvas::RootCanvas() {
     return *root;
 }
 
+float Canvas::ScaleFactor() const {
+    const Canvas* root = this;
+    for (SceneObject* p = Owner().Parent(); p; p = p->Parent())
+        if (auto* c = p->GetComponent<Canvas>(); c && c->Enabled()) root = c;
+    return root->scaleFactor_;
+}
+
 RenderMode Canvas::EffectiveRenderMode() {
     return RootCanvas().renderMode;
 }

@@ -32,7 +32,8 @@ public:
     float planeDistance = 100.f;
     int sortingOrder = 0;
 
-    float ScaleFactor() const { return scaleFactor_; }
+    // A nested canvas reports its root's: one canvas unit is the same size everywhere.
+    float ScaleFactor() const;
     void SetScaleFactor(float s) { scaleFactor_ = s > 0.f ? s : 1.f; }
     bool IsRootCanvas() const;
     Canvas& RootCanvas();

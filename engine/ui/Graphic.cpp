@@ -95,14 +95,17 @@ void Image::SetSprite(const Sprite* s) {
     ++version_;
 }
 void Image::SetType(ImageType t) {
+    if (type_ == t) return;
     type_ = t;
     ++version_;
 }
 void Image::SetFillMethod(FillMethod m) {
+    if (fillMethod_ == m) return;
     fillMethod_ = m;
     ++version_;
 }
 void Image::SetFillOrigin(int origin) {
+    if (fillOrigin_ == origin) return;
     fillOrigin_ = origin;
     ++version_;
 }
@@ -113,6 +116,7 @@ void Image::SetFillAmount(float v) {
     ++version_;
 }
 void Image::SetPreserveAspect(bool v) {
+    if (preserveAspect_ == v) return;
     preserveAspect_ = v;
     ++version_;
 }
@@ -230,12 +234,14 @@ void Image::Filled(std::vector<UIQuad>& out, Engine::Rect r) const {
 // ---- RawImage
 
 void RawImage::SetTexture(TextureId t, Vector2 pixelSize) {
+    if (t == texture_ && pixelSize == textureSize_) return;
     texture_ = t;
     textureSize_ = pixelSize;
     ++version_;
 }
 
 void RawImage::SetUVRect(Engine::Rect uv) {
+    if (uv == uvRect_) return;
     uvRect_ = uv;
     ++version_;
 }

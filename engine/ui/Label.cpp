@@ -12,42 +12,46 @@ void Label::SetText(std::string text) {
     ++version_;
 }
 
+namespace {
+// Assigns and reports a change, so setters called every frame with the same value cost
+// nothing downstream.
+template <class V>
+bool Assign(V& field, const V& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
 void Label::SetFontSize(float size) {
-    settings_.fontSize = size;
-    ++version_;
+    if (Assign(settings_.fontSize, size)) ++version_;
 }
 void Label::SetAlignment(T::HorizontalAlign h, T::VerticalAlign v) {
-    settings_.horizontal = h;
-    settings_.vertical = v;
-    ++version_;
+    bool a = Assign(settings_.horizontal, h);
+    if (Assign(settings_.vertical, v) || a) ++version_;
 }
 void Label::SetWrap(bool wrap) {
-    settings_.wrap = wrap;
-    ++version_;
+    if (Assign(settings_.wrap, wrap)) ++version_;
 }
 void Label::SetOverflow(T::Overflow o) {
-    settings_.overflow = o;
-    ++version_;
+    if (Assign(settings_.overflow, o)) ++version_;
 }
 void Label::SetAutoSize(bool on, float minSize, float maxSize) {
-    settings_.autoSize = on;
-    settings_.minSize = minSize;
-    settings_.maxSize = maxSize;
-    ++version_;
+    bool a = Assign(settings_.autoSize, on);
+    bool b = Assign(settings_.minSize, minSize);
+    if (Assign(settings_.maxSize, maxSize) || a || b) ++version_;
 }
 void Label::SetRichText(bool on) {
-    settings_.richText = on;
-    ++version_;
+    if (Assign(settings_.richText, on)) ++version_;
 }
 void Label::SetBold(bool on) {
-    settings_.bold = on;
-    ++version_;
+    if (Assign(settings_.bold, on)) ++version_;
 }
 void Label::SetLineSpacing(float v) {
-    settings_.lineSpacing = v;
-    ++version_;
+    if (Assign(settings_.lineSpacing, v)) ++version_;
 }
 void Label::SetSpriteSheet(const SpriteSheet* sheet) {
+    if (sheet == sheet_ && sheet) return;
     sheet_ = sheet;
     settings_.spriteAspects.clear();
     if (sheet)

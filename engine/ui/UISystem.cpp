@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -60,6 +61,11 @@ void UISystem::Install(Application& app) {
     SyncScreen();
     Input::Instance().SetOverUIQuery(
         [](Vector2 p) { return EventSystem::Current().IsPointerOverUI(p); });
+    // Fingers in the world: through the main camera, at the distance asked for.
+    Input::Instance().SetWorldProjection([](Vector2 p, float distance) {
+        Engine::Camera* cam = Engine::Camera::Main();
+        return cam ? cam->ScreenToWorldPoint({p, distance}) : Vector3(0.f);
+    });
     SDL_AddEventWatch(Watch, nullptr);
     g_installed.input = app.AddPhaseCallback(FramePhase::Input, [] {
         SyncScreen();
@@ -84,6 +90,7 @@ void UISystem::Uninstall() {
     }
     Graphics::Instance().overlay.Remove(g_installed.overlay);
     Input::Instance().SetOverUIQuery(nullptr);
+    Input::Instance().SetWorldProjection(nullptr);
     g_installed = {};
 }
 

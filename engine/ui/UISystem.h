@@ -2,7 +2,8 @@
 // polled them; an SDL event watch collects them as they are queued), the event
 // system dispatches pointer events at the end of the input phase, canvases lay out and
 // build their meshes in the UI layout phase, and the UI renderer draws them over the
-// cameras. Input learns from the event system which presses start over UI.
+// cameras. Input learns from the event system which presses start over UI, and projects
+// fingers into the world through the main camera.
 #pragma once
 
 #include "engine/core/Application.h"

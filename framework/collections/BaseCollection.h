@@ -29,8 +29,10 @@ std::string FullTypeName(const std::type_info& info);
 
 template <class T>
 std::string ElementTypeName<T>::Get() {
-    if constexpr (std::is_pointer_v<T>) return FullTypeName(typeid(std::remove_pointer_t<T>));
-    else return FullTypeName(typeid(T));
+    if constexpr (std::is_pointer_v<T>)
+        return FullTypeName(typeid(std::remove_pointer_t<T>));
+    else
+        return FullTypeName(typeid(T));
 }
 
 template <class T>
@@ -63,12 +65,16 @@ public:
         auto it = std::find(list.begin(), list.end(), obj);
         if (it != list.end()) list.erase(it);
     }
-    void RemoveAt(size_t index) { list.erase(list.begin() + static_cast<long>(Check(index, false))); }
+    void RemoveAt(size_t index) {
+        list.erase(list.begin() + static_cast<long>(Check(index, false)));
+    }
     void Insert(size_t index, const T& value) {
         list.insert(list.begin() + static_cast<long>(Check(index, true)), value);
     }
     void Clear() { list.clear(); }
-    bool Contains(const T& value) const { return std::find(list.begin(), list.end(), value) != list.end(); }
+    bool Contains(const T& value) const {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    }
     int IndexOf(const T& value) const {
         auto it = std::find(list.begin(), list.end(), value);
         return it == list.end() ? -1 : static_cast<int>(it - list.begin());

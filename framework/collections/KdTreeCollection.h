@@ -46,7 +46,8 @@ public:
     size_t Count() const { return count_; }
     bool IsReadOnly() const { return false; }
     T* operator[](size_t index) const {
-        if (index >= count_) throw std::out_of_range("k-d tree index " + std::to_string(index) + " out of range");
+        if (index >= count_)
+            throw std::out_of_range("k-d tree index " + std::to_string(index) + " out of range");
         KdNode* n = root_;
         for (size_t i = 0; i < index; ++i) n = n->next;
         return n->component;
@@ -124,9 +125,12 @@ private:
     float Split(const Engine::Vector3& p, int32_t level) const {
         if (just2D) return level % 2 == 0 ? p.x : p.z;
         switch (level % 3) {
-            case 0: return p.x;
-            case 1: return p.y;
-            default: return p.z;
+            case 0:
+                return p.x;
+            case 1:
+                return p.y;
+            default:
+                return p.z;
         }
     }
     float Distance(const Engine::Vector3& a, const Engine::Vector3& b) const {
@@ -142,7 +146,8 @@ private:
         KdNode* parent = nullptr;
         for (KdNode* at = root_; at;) {
             parent = at;
-            at = Split(p, at->level) < Split(at->component->Position(), at->level) ? at->left : at->right;
+            at = Split(p, at->level) < Split(at->component->Position(), at->level) ? at->left
+                                                                                   : at->right;
         }
         if (last_) last_->next = node;
         last_ = node;
@@ -151,8 +156,10 @@ private:
             return;
         }
         node->level = parent->level + 1;
-        if (Split(parent->component->Position(), parent->level) > Split(p, parent->level)) parent->left = node;
-        else parent->right = node;
+        if (Split(parent->component->Position(), parent->level) > Split(p, parent->level))
+            parent->left = node;
+        else
+            parent->right = node;
     }
 
     template <class Drop>
@@ -178,8 +185,10 @@ private:
 
     T* Search(const Engine::Vector3& position, std::vector<T*>* visited) {
         if (!root_) return nullptr;
-        if (open_.size() < count_) open_.assign(count_, nullptr);
-        else std::fill(open_.begin(), open_.end(), nullptr);
+        if (open_.size() < count_)
+            open_.assign(count_, nullptr);
+        else
+            std::fill(open_.begin(), open_.end(), nullptr);
         open_[0] = root_;
         size_t write = 1;
         float bestDistance = std::numeric_limits<float>::max();
@@ -207,7 +216,8 @@ private:
             bestDistance = m;
         }
         AverageSearchLength = (AverageSearchLength * 99.f + static_cast<float>(seen)) / 100.f;
-        AverageSearchDeep = (AverageSearchDeep * 99.f + static_cast<float>(best ? best->level : 0)) / 100.f;
+        AverageSearchDeep =
+            (AverageSearchDeep * 99.f + static_cast<float>(best ? best->level : 0)) / 100.f;
         return best ? best->component : nullptr;
     }
 

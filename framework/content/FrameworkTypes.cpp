@@ -83,9 +83,9 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Component<IntegerConvertibleVariableListener>();
     t.Component<FloatConvertibleVariableListener>();
 
-    ResponseMethods::Register("EventDispatcher", "Dispatch", [](Engine::Object& o, const ResponseArg&) {
-        static_cast<EventDispatcher&>(o).Dispatch();
-    });
+    ResponseMethods::Register(
+        "EventDispatcher", "Dispatch",
+        [](Engine::Object& o, const ResponseArg&) { static_cast<EventDispatcher&>(o).Dispatch(); });
 }
 
 }  // namespace Kestrune::Content

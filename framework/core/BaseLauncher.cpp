@@ -24,7 +24,8 @@ void BaseLauncher::Initialize() {
     for (const Engine::ObjectTemplate* t : prefabs) {
         if (!t) continue;
         Engine::SceneObject& instance = Engine::Instantiate(*t);
-        for (BaseMono* m : instance.GetComponentsInChildren<BaseMono>(true)) content.emplace_back(m);
+        for (BaseMono* m : instance.GetComponentsInChildren<BaseMono>(true))
+            content.emplace_back(m);
     }
     for (auto& m : content)
         if (m) m->Initialize();

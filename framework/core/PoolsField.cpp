@@ -4,7 +4,9 @@
 
 namespace Kestrune::Core {
 
-IPoolsAsset* AsPoolsAsset(Kestrune::Pools::Pools* p) { return p; }
+IPoolsAsset* AsPoolsAsset(Kestrune::Pools::Pools* p) {
+    return p;
+}
 
 // Only casts that need the complete type, none that need the pool module's symbols.
 void VisitPoolsField(Engine::FieldVisitor& f, Kestrune::Pools::Pools*& field) {

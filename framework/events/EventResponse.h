@@ -33,8 +33,8 @@ public:
 // One authored call.
 struct ResponseCall {
     Engine::Ref<Engine::SceneObject> target;
-    std::string method;          // "<type>.<operation>"
-    bool forwardValue = true;    // false: pass the constant below that fits the operation
+    std::string method;        // "<type>.<operation>"
+    bool forwardValue = true;  // false: pass the constant below that fits the operation
     bool boolValue = false;
     int32_t intValue = 0;
     float floatValue = 0.f;

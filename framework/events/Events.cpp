@@ -10,7 +10,8 @@ void EventDispatcher::Initialize() {
 }
 
 void EventDispatcher::Dispatch() {
-    if (!event) throw std::logic_error("EventDispatcher on \"" + Owner().Name() + "\" has no event");
+    if (!event)
+        throw std::logic_error("EventDispatcher on \"" + Owner().Name() + "\" has no event");
     event->Raise();
 }
 

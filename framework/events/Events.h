@@ -19,8 +19,8 @@ class Event : public BaseEvent<> {};
 class EventListener : public BaseEventListener<Event, EventResponse> {};
 class CombinedEventListener : public BaseCombinedEventListener<Event, EventResponse> {};
 
-#define KESTRUNE_EVENT_FAMILY(Name, ValueType)                                          \
-    class Name##Event : public BaseEvent<ValueType> {};                                 \
+#define KESTRUNE_EVENT_FAMILY(Name, ValueType)          \
+    class Name##Event : public BaseEvent<ValueType> {}; \
     class Name##EventListener : public BaseEventListener<Name##Event, Name##EventResponse> {};
 
 class DoubleEventResponse : public BaseEventResponse<double> {};
@@ -48,7 +48,8 @@ KESTRUNE_EVENT_FAMILY(LoadingScreen, LoadingScreenData)
 KESTRUNE_EVENT_FAMILY(AdsShowRewarded, AdsShowRewardedData)
 #undef KESTRUNE_EVENT_FAMILY
 
-class IntegerConvertibleEventListener : public BaseConvertibleEventListener<int32_t, IntegerEvent> {};
+class IntegerConvertibleEventListener : public BaseConvertibleEventListener<int32_t, IntegerEvent> {
+};
 class FloatConvertibleEventListener : public BaseConvertibleEventListener<float, FloatEvent> {};
 class ShortDoubleConvertibleEventListener
     : public BaseConvertibleEventListener<DataTypes::ShortDouble, ShortDoubleEvent> {};

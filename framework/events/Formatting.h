@@ -11,13 +11,17 @@
 namespace Kestrune::Events {
 
 template <class T>
-concept Formattable = requires(const T& v) { Engine::FormatArg(v); };
+concept Formattable = requires(const T& v) {
+    Engine::FormatArg(v);
+};
 
 // The value's standard text ("True", "2.5", the string itself); a type with its own
 // ToString() (ShortDouble: "0.#") uses that.
 template <Formattable T>
 std::string DefaultText(const T& v) {
-    if constexpr (requires { { v.ToString() } -> std::convertible_to<std::string>; })
+    if constexpr (requires {
+                      { v.ToString() } -> std::convertible_to<std::string>;
+                  })
         return v.ToString();
     else
         return Engine::FormatArg(v).Text();

@@ -16,8 +16,8 @@
 
 #include "engine/log/Log.h"
 #include "framework/core/BaseMono.h"
-#include "framework/events/EventResponse.h"
 #include "framework/datatypes/ShortDouble.h"
+#include "framework/events/EventResponse.h"
 #include "framework/events/Formatting.h"
 #include "framework/events/ShortDoubleField.h"
 
@@ -26,8 +26,10 @@ namespace Kestrune::Events {
 namespace detail {
 template <class E>
 void Attach(E* e, typename E::Listener* l, const Core::BaseMono& owner) {
-    if (e) e->AddListener(l);
-    else Engine::Log::Error(owner.TypeName() + " has no event to listen to", owner.Owner().Name());
+    if (e)
+        e->AddListener(l);
+    else
+        Engine::Log::Error(owner.TypeName() + " has no event to listen to", owner.Owner().Name());
 }
 }  // namespace detail
 
@@ -88,7 +90,14 @@ public:
     }
 };
 
-enum class ConvertType : int32_t { None = 0, Integer = 1, Float = 2, Boolean = 3, String = 4, ShortDouble = 5 };
+enum class ConvertType : int32_t {
+    None = 0,
+    Integer = 1,
+    Float = 2,
+    Boolean = 3,
+    String = 4,
+    ShortDouble = 5
+};
 
 class EventResponse : public BaseEventResponse<> {};
 class BooleanEventResponse : public BaseEventResponse<bool> {};
@@ -126,13 +135,16 @@ public:
             case ConvertType::String:
                 return Need(stringResponse).Invoke(Format(format, value));
             case ConvertType::Integer:
-                if constexpr (std::is_same_v<TType, int32_t>) return Need(integerResponse).Invoke(value);
+                if constexpr (std::is_same_v<TType, int32_t>)
+                    return Need(integerResponse).Invoke(value);
                 break;
             case ConvertType::Float:
-                if constexpr (std::is_same_v<TType, float>) return Need(floatResponse).Invoke(value);
+                if constexpr (std::is_same_v<TType, float>)
+                    return Need(floatResponse).Invoke(value);
                 break;
             case ConvertType::Boolean:
-                if constexpr (std::is_same_v<TType, bool>) return Need(booleanResponse).Invoke(value);
+                if constexpr (std::is_same_v<TType, bool>)
+                    return Need(booleanResponse).Invoke(value);
                 break;
             case ConvertType::ShortDouble:
                 if constexpr (std::is_same_v<TType, DataTypes::ShortDouble>)

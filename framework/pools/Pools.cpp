@@ -4,9 +4,10 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
-#include "engine/log/Log.h"
 #include "engine/time/Routine.h"
 #include "framework/core/BaseMono.h"
+#include "framework/utils/Logwright.h"
+#include "framework/utils/MonoBehaviorExtension.h"
 
 namespace Kestrune::Pools {
 
@@ -45,7 +46,9 @@ bool Pools::Queue::Contains(const SceneObject* o) const {
 
 Pools::Pools() : self_(std::make_shared<Pools*>(this)) {}
 
-Pools::~Pools() { *self_ = nullptr; }
+Pools::~Pools() {
+    *self_ = nullptr;
+}
 
 void Pools::Fields(Engine::FieldVisitor& f) {
     Core::BaseSO::Fields(f);
@@ -120,21 +123,21 @@ void Pools::Despawn(SceneObject& object, bool destroy) {
                            [&](const Out& o) { return o.object.Get() == &object; });
     if (it == activePool_.end()) {
         if (!object.GetComponent<PooledObjectId>())
-            Engine::Log::Error(object.Name() + " is not a pooled object!", object.Name());
+            Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
         else
-            Engine::Log::Error(object.Name() + " is not in active pool!", object.Name());
+            Utils::Logwright::LogError(object.Name() + " is not in active pool!");
         return;
     }
     Out out = *it;
     activePool_.erase(it);
     PooledObjectId* id = out.id.Get();
     if (!id) {
-        Engine::Log::Error(object.Name() + " is not a pooled object!", object.Name());
+        Utils::Logwright::LogError(object.Name() + " is not a pooled object!");
         return;
     }
     Queue& q = waitPool_[id->prefab];
     if (q.Contains(&object)) {
-        Engine::Log::Error(object.Name() + " is already pooled!", object.Name());
+        Utils::Logwright::LogError(object.Name() + " is already pooled!");
         return;
     }
     EachBaseMono(object, id, [](Core::BaseMono& m) { m.CleanUp(); });
@@ -153,8 +156,8 @@ void Pools::MoveTo(SceneObject& o, SceneObject* parent) {
     SceneObject* c = container_.Get();
     bool plain = c && !c->Parent() && c->LocalPosition() == Engine::Vector3(0.f) &&
                  c->LocalRotation() == Engine::Quaternion(1.f, 0.f, 0.f, 0.f) &&
-                 c->LocalScale() == Engine::Vector3(1.f) &&
-                 (parent == nullptr || parent == c) && (o.Parent() == nullptr || o.Parent() == c);
+                 c->LocalScale() == Engine::Vector3(1.f) && (parent == nullptr || parent == c) &&
+                 (o.Parent() == nullptr || o.Parent() == c);
     o.SetParent(parent, !plain);
 }
 
@@ -216,32 +219,28 @@ void Pools::EachBaseMono(SceneObject& object, PooledObjectId* id, F f) {
 }
 
 void Pools::Initialize(SceneObject& object) {
-    EachBaseMono(object, object.GetComponent<PooledObjectId>(), [](Core::BaseMono& m) { m.Initialize(); });
+    EachBaseMono(object, object.GetComponent<PooledObjectId>(),
+                 [](Core::BaseMono& m) { m.Initialize(); });
 }
 
 void Pools::CleanUp(SceneObject& object) {
-    EachBaseMono(object, object.GetComponent<PooledObjectId>(), [](Core::BaseMono& m) { m.CleanUp(); });
+    EachBaseMono(object, object.GetComponent<PooledObjectId>(),
+                 [](Core::BaseMono& m) { m.CleanUp(); });
 }
 
 void PooledParticleCallback::OnParticleSystemStopped() {
     // The effect reports from inside its own update; the object goes back a frame later.
-    if (IsActiveAndEnabled()) StartRoutine(DespawnNextFrame());
-}
-
-Engine::Routine PooledParticleCallback::DespawnNextFrame() {
-    co_await Engine::NextFrame{};
-    if (pools) pools->Despawn(Owner(), false);
+    Utils::MonoBehaviorExtension::Delay(*this, 1, [this] {
+        if (pools) pools->Despawn(Owner(), false);
+    });
 }
 
 void DelayDespawn::DoEnable() {
     Core::BaseMono::DoEnable();
     // The wait dies with the deactivation, so an object returned early is not returned twice.
-    StartRoutine(DespawnAfter(delay));
-}
-
-Engine::Routine DelayDespawn::DespawnAfter(float seconds) {
-    co_await Engine::WaitSeconds{seconds};
-    if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
+    Utils::MonoBehaviorExtension::Delay(*this, delay, false, [this] {
+        if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
+    });
 }
 
 void DelayDespawn::Fields(Engine::FieldVisitor& f) {

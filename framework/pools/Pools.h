@@ -127,7 +127,6 @@ private:
     bool initialized_ = false;
     // The scene-change hook calls through this, so a pool that dies first is never called.
     std::shared_ptr<Pools*> self_;
-
 };
 
 // Returns its object to the pool the frame after the particle effect on it reported its end.
@@ -135,9 +134,6 @@ class PooledParticleCallback : public Core::BaseMono {
 public:
     // Called by the particle effect when it has stopped.
     void OnParticleSystemStopped();
-
-private:
-    Engine::Routine DespawnNextFrame();
 };
 
 // Returns its object to the pool `delay` seconds of game time after each enable, unless it
@@ -147,9 +143,6 @@ public:
     float delay = 0.f;
     void DoEnable() override;
     void Fields(Engine::FieldVisitor& f) override;
-
-private:
-    Engine::Routine DespawnAfter(float seconds);
 };
 
 }  // namespace Kestrune::Pools

@@ -1,27 +1,27 @@
 // BaseVariable<T>: an event asset that also holds one value. A memory-only variable starts
 // every run from initializeValue; a savable one (isSavable, kinds the save file holds) keeps
 // its value in GameData under its id, read with initializeValue as the default and written in
-// memory until the next GameData::Save. Other kinds (vectors, objects) are always memory-only. With isRaiseEvent every write raises the variable
-// with the written value, even when it did not change.
+// memory until the next GameData::Save. Other kinds (vectors, objects) are always memory-only. With
+// isRaiseEvent every write raises the variable with the written value, even when it did not change.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
+#include "framework/datatypes/ShortDouble.h"
 #include "framework/events/BaseEvent.h"
 #include "framework/events/Formatting.h"
-#include "framework/datatypes/ShortDouble.h"
 #include "framework/storage/GameData.h"
 
 namespace Kestrune::Variables {
 
 // The kinds the save file holds.
 template <class T>
-concept SavableKind = std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
-                      std::is_same_v<T, int64_t> || std::is_same_v<T, float> ||
-                      std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
-                      std::is_same_v<T, DataTypes::ShortDouble> || std::is_enum_v<T>;
+concept SavableKind =
+    std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, DataTypes::ShortDouble> || std::is_enum_v<T>;
 
 template <class TType>
 class IVariable {
@@ -97,8 +97,10 @@ public:
 
     TType Value() const { return useVariable ? Var().Value() : constantValue; }
     void SetValue(const TType& v) {
-        if (useVariable) Var().SetValue(v);
-        else constantValue = v;
+        if (useVariable)
+            Var().SetValue(v);
+        else
+            constantValue = v;
     }
     std::string ToString() const { return Events::DefaultText(Value()); }
 

@@ -40,7 +40,8 @@ private:
 };
 
 template <class TType, class TVariable>
-class BaseConvertibleVariableListener : public Events::BaseConvertibleEventListener<TType, TVariable> {
+class BaseConvertibleVariableListener
+    : public Events::BaseConvertibleEventListener<TType, TVariable> {
     using Base = Events::BaseConvertibleEventListener<TType, TVariable>;
 
 public:

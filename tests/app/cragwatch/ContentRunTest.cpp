@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -29,7 +29,8 @@ Outcome Cragwatch(const std::string& args) {
 }  // namespace
 
 TEST(ContentRun, SampleContentRunsItsScene) {
-    Outcome r = Cragwatch("--frames 5 --scene sample --content " + std::string(CW_SOURCE_DIR) + "/content");
+    Outcome r =
+        Cragwatch("--frames 5 --scene sample --content " + std::string(CW_SOURCE_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.errors;
 }
 
@@ -42,7 +43,9 @@ TEST(ContentRun, BrokenContentStopsWithEveryProblemListed) {
     fs::remove_all(dir);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.errors.find("2 problems in content"), std::string::npos) << r.errors;
-    EXPECT_NE(r.errors.find("assets/a.json /ticker: no asset with id \"clock\" (expected a Ticker)"),
-              std::string::npos) << r.errors;
+    EXPECT_NE(
+        r.errors.find("assets/a.json /ticker: no asset with id \"clock\" (expected a Ticker)"),
+        std::string::npos)
+        << r.errors;
     EXPECT_NE(r.errors.find("b.json /type: unknown type \"Evnt\""), std::string::npos) << r.errors;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/time/Time.h"
@@ -81,7 +82,7 @@ TEST_F(InputTest, MouseEmulatesOneFingerAndSynthesisedEventsAreIgnored) {
     synthetic.tfinger.touchId = SDL_MOUSE_TOUCHID;
     in.HandleEvent(synthetic);
     ASSERT_EQ(in.Fingers().size(), 1u);
-    EXPECT_EQ(in.Fingers()[0].sourceId, -1);
+    EXPECT_TRUE(in.Fingers()[0].mouse);
     EXPECT_NEAR(in.Fingers()[0].screenPosition.y, 200.f, 0.01f);
     Step();
     EXPECT_TRUE(in.Fingers()[0].up);
@@ -164,4 +165,25 @@ TEST_F(InputTest, WorldPositionUsesTheProjectionOrZero) {
     in.SetWorldProjection([](Vector2 p, float d) { return Vector3(p.x, p.y, d); });
     EXPECT_LT(glm::length(in.WorldPosition(f, 5.f) - Vector3(10, 20, 5)), 0.01f);
     in.SetWorldProjection(nullptr);
+}
+
+TEST(ScriptedInputPlay, AutoplayFeedsEachStepInItsFrame) {
+    Application app;
+    Input& in = Input::Instance();
+    in.Reset();
+    in.SetScreenSize(800, 600);
+    ScriptedInput script;
+    script.TouchDown(0, 3, {100, 100}).TouchUp(2, 3, {100, 100}).KeyDown(1, SDL_SCANCODE_W);
+    script.Play(app);
+    std::vector<std::string> seen;
+    auto token = app.AddPhaseCallback(FramePhase::Update, [&] {
+        std::string s;
+        for (const auto& f : in.Fingers()) s += f.down ? "down " : f.up ? "up " : "held ";
+        if (in.GetKeyDown(SDL_SCANCODE_W)) s += "W";
+        seen.push_back(s);
+    });
+    for (int i = 0; i < 4; ++i) app.RunFrame(1.f / 60.f);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down ", "held W", "up ", ""}));
+    app.RemovePhaseCallback(FramePhase::Update, token);
+    script.Stop();
 }

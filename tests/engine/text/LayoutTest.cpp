@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/log/Log.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
+using Engine::Vector2;
 
 using namespace Engine::Text;
 
@@ -240,4 +243,35 @@ TEST(Layout, SizeAndBoldTagsChangeTheGlyphsTheyCover) {
     EXPECT_GT(tagged.quads[1].rect.width, plain.quads[1].rect.width);  // emboldened
     EXPECT_GT(tagged.lines[0].top - tagged.lines[0].bottom,
               plain.lines[0].top - plain.lines[0].bottom);
+}
+
+TEST(Layout, DegenerateInputsLayOutWithoutFailing) {
+    struct Case {
+        std::string text;
+        float size;
+        Vector2 box;
+        bool autoSize;
+        size_t quads;
+    };
+    const Case cases[] = {
+        {"", 24, {100, 50}, false, 0},
+        {"abc", 0, {100, 50}, false, 3},
+        {"abc", -10, {100, 50}, false, 3},
+        {"abc", 24, {0, 0}, true, 3},
+        {"a", 4000, {100, 50}, false, 1},
+        {"\n\n\n", 24, {100, 50}, false, 0},
+        {std::string(3000, '<'), 12, {100, 50}, false, 3000},
+    };
+    for (const auto& c : cases) {
+        TextSettings s = Box(c.box.x, c.box.y, c.size);
+        s.autoSize = c.autoSize;
+        TextLayout out;
+        LayoutText(c.text, s, out);
+        EXPECT_EQ(out.quads.size(), c.quads) << c.text.substr(0, 10) << " @" << c.size;
+        EXPECT_EQ(out.caretX.size(), out.characters + 1);
+        for (const auto& q : out.quads) {
+            EXPECT_TRUE(std::isfinite(q.rect.x) && std::isfinite(q.rect.y));
+            EXPECT_LE(q.aw, 600);  // never rasterised beyond the cap
+        }
+    }
 }

@@ -121,8 +121,10 @@ TEST_F(EventTest, NestedCanvasesSortAcrossTheirParents) {
     Tap({400, 300});
     EXPECT_EQ(inPopup.clicks, 1);
     EXPECT_EQ(later.clicks, 0);
-    // Its graphics are in its own mesh, not the parent's.
+    // Its graphics are in its own mesh, not the parent's; its units are the root's.
     EXPECT_EQ(canvas->Graphics().size(), 1u);
+    canvas->SetScaleFactor(2.f);
+    EXPECT_EQ(popupObj.GetComponent<Canvas>()->ScaleFactor(), 2.f);
 }
 
 TEST_F(EventTest, WorldSpaceCanvasIsHitThroughItsCamera) {
@@ -267,4 +269,21 @@ TEST_F(EventTest, APressAfterATargetWasDestroyedNeverReachesIt) {
     EventSystem::Current().Process(Input::Instance());  // before any canvas update
     Run(1);
     EXPECT_EQ(under.clicks, 1);
+}
+
+TEST_F(EventTest, TwoFingersDriveTwoTargetsAtOnce) {
+    SceneObject& pad = Make("Pad", {-200, 0}, {200, 200});
+    pad.AddComponent<Image>();
+    auto& rec = pad.AddComponent<Recorder>();
+    Clickable button = MakeButton(*canvasObject, "Button", {200, 0}, {100, 100});
+    button.button->onClick.Add([&] { ++button.clicks; });
+    script.TouchDown(0, 7, {200, 300})
+        .TouchMove(1, 7, {230, 300})
+        .TouchDown(1, 8, {600, 300})
+        .TouchMove(2, 7, {260, 300})
+        .TouchUp(2, 8, {600, 300})
+        .TouchUp(3, 7, {260, 300});
+    Run(4);
+    EXPECT_EQ(rec.log, "down begin drag drag up end ");
+    EXPECT_EQ(button.clicks, 1);
 }

@@ -132,3 +132,12 @@ TEST_F(InputFieldTest, CompositionShowsAtTheCaretUntilCommitted) {
     EXPECT_EQ(field->Text(), "你");
     EXPECT_EQ(label->Text(), "你");
 }
+
+TEST_F(InputFieldTest, AnIdleFieldLeavesTheMeshAlone) {
+    field->SetText("Mia");
+    Canvas::UpdateAll();
+    Canvas::UpdateAll();
+    uint64_t rev = canvas->MeshRevision();
+    for (int i = 0; i < 3; ++i) Canvas::UpdateAll();
+    EXPECT_EQ(canvas->MeshRevision(), rev);
+}

@@ -28,9 +28,10 @@ std::vector<std::string> Problems(const Files& files) {
 }
 
 // Files every case may refer to.
-const std::pair<std::string, std::string> kPools{"pools.json", R"({"type": "Pools", "id": "pools"})"};
-const std::pair<std::string, std::string> kScore{
-    "score.json", R"({"type": "IntegerVariable", "id": "score"})"};
+const std::pair<std::string, std::string> kPools{"pools.json",
+                                                 R"({"type": "Pools", "id": "pools"})"};
+const std::pair<std::string, std::string> kScore{"score.json",
+                                                 R"({"type": "IntegerVariable", "id": "score"})"};
 }  // namespace
 
 TEST(BrokenContent, EveryMistakeIsReportedWithFilePathAndExpectation) {
@@ -40,22 +41,29 @@ TEST(BrokenContent, EveryMistakeIsReportedWithFilePathAndExpectation) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"malformed JSON", {{"a.json", "{\"type\": \"Event\",\n  \"id\": }"}},
+        {"malformed JSON",
+         {{"a.json", "{\"type\": \"Event\",\n  \"id\": }"}},
          {"a.json /: malformed JSON at line 2, column 9: syntax error while parsing value - "
           "unexpected '}'; expected '[', '{', or a literal"}},
-        {"number beyond a double", {{"a.json", R"({"type": "Event", "id": "x", "tick": 1e999})"}},
+        {"number beyond a double",
+         {{"a.json", R"({"type": "Event", "id": "x", "tick": 1e999})"}},
          {"a.json /: malformed JSON: number overflow parsing '1e999'"}},
         {"not an object", {{"a.json", "[1, 2]"}}, {"a.json /: expected an object, found an array"}},
-        {"missing type", {{"a.json", R"({"id": "x"})"}},
+        {"missing type",
+         {{"a.json", R"({"id": "x"})"}},
          {"a.json /type: missing \"type\" (a data asset type, \"ObjectTemplate\" or \"Scene\")"}},
-        {"unknown type", {{"a.json", R"({"type": "IntegerVar", "id": "x"})"}},
+        {"unknown type",
+         {{"a.json", R"({"type": "IntegerVar", "id": "x"})"}},
          {"a.json /type: unknown type \"IntegerVar\""}},
         {"missing id", {{"a.json", R"({"type": "Event"})"}}, {"a.json /id: missing \"id\""}},
-        {"empty id", {{"a.json", R"({"type": "Event", "id": ""})"}},
+        {"empty id",
+         {{"a.json", R"({"type": "Event", "id": ""})"}},
          {"a.json /id: expected a non-empty string, found the string \"\""}},
-        {"duplicate id", {kScore, {"again.json", R"({"type": "Event", "id": "score"})"}},
+        {"duplicate id",
+         {kScore, {"again.json", R"({"type": "Event", "id": "score"})"}},
          {"again.json /id: duplicate id \"score\", first defined in score.json"}},
-        {"unknown field", {{"a.json", R"({"type": "IntegerVariable", "id": "x", "initialValue": 1})"}},
+        {"unknown field",
+         {{"a.json", R"({"type": "IntegerVariable", "id": "x", "initialValue": 1})"}},
          {"a.json /initialValue: unknown field \"initialValue\" for IntegerVariable"}},
         {"wrong value kinds",
          {{"a.json", R"({"type": "IntegerVariable", "id": "x", "initializeValue": "ten",
@@ -75,16 +83,20 @@ TEST(BrokenContent, EveryMistakeIsReportedWithFilePathAndExpectation) {
         {"vector of the wrong size",
          {{"a.json", R"({"type": "Vector3Collection", "id": "x", "list": [[1, 2, 3], [1, 2]]})"}},
          {"a.json /list/1: expected an array of 3 numbers [x, y, z], found an array"}},
-        {"missing referenced id", {{"a.json", R"({"type": "Event", "id": "x", "pools": "pool"})"}},
+        {"missing referenced id",
+         {{"a.json", R"({"type": "Event", "id": "x", "pools": "pool"})"}},
          {"a.json /pools: no asset with id \"pool\" (expected a Pools)"}},
-        {"reference to the wrong kind", {kScore, {"a.json", R"({"type": "Event", "id": "x", "ticker": "score"})"}},
+        {"reference to the wrong kind",
+         {kScore, {"a.json", R"({"type": "Event", "id": "x", "ticker": "score"})"}},
          {"a.json /ticker: asset \"score\" is an IntegerVariable, expected a Ticker"}},
         {"missing template",
-         {{"a.json", R"({"type": "Pools", "id": "p", "poolDatas": [{"prefab": "coin", "preSpawn": 2, "count": 1}]})"}},
+         {{"a.json",
+           R"({"type": "Pools", "id": "p", "poolDatas": [{"prefab": "coin", "preSpawn": 2, "count": 1}]})"}},
          {"a.json /poolDatas/0/prefab: no object template with id \"coin\"",
           "a.json /poolDatas/0/count: unknown field \"count\" for Pools.poolDatas[0]"}},
         {"unknown component type",
-         {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "components": [{"type": "Pools"}]})"}},
+         {{"t.json",
+           R"({"type": "ObjectTemplate", "id": "t", "components": [{"type": "Pools"}]})"}},
          {"t.json /components/0/type: unknown type \"Pools\""}},
         {"unknown object field",
          {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "children": [{"nmae": "A"}]})"}},
@@ -115,7 +127,8 @@ TEST(BrokenContent, EveryMistakeIsReportedWithFilePathAndExpectation) {
           "String, ShortDouble, found the string \"Text\""}},
         {"object paths outside templates",
          {{"a.json", R"({"type": "TransformVariable", "id": "x", "initializeValue": "Player"})"}},
-         {"a.json /initializeValue: object paths can only be used inside object templates and scenes"}},
+         {"a.json /initializeValue: object paths can only be used inside object templates and "
+          "scenes"}},
         {"scene field",
          {kPools, {"s.json", R"({"type": "Scene", "id": "s", "objects": [], "music": "x"})"}},
          {"s.json /music: unknown field \"music\" for a scene (expected objects)"}},

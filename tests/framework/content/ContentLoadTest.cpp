@@ -93,17 +93,20 @@ TEST_F(Content, ReferencesResolveAcrossFilesAndCycles) {
 TEST_F(Content, DumpReadsBackToTheSameFields) {
     auto errors = db.LoadDirectory(std::filesystem::path(CW_SOURCE_DIR) / "content");
     ASSERT_TRUE(errors.empty());
-    for (const char* id : {"score", "playerName", "gold", "spawnPoints", "pools", "ticker", "sceneReady"}) {
+    for (const char* id :
+         {"score", "playerName", "gold", "spawnPoints", "pools", "ticker", "sceneReady"}) {
         nlohmann::json first = db.DumpAsset(id);
         ASSERT_FALSE(first.is_null()) << id;
         Engine::Content::TypeRegistry types2;
         Kestrune::Content::RegisterFrameworkTypes(types2);
         ContentDatabase again(types2);
         // The dump names the coin template and the pools asset; give them to the copy.
-        auto more = again.LoadFiles({{"dump.json", first.dump()},
-                                     {"coin.json", R"({"type": "ObjectTemplate", "id": "coin"})"},
-                                     {"pools2.json", std::string(id) == "pools" ? "{\"type\": \"Event\", \"id\": \"unused\"}"
-                                                                               : R"({"type": "Pools", "id": "pools"})"}});
+        auto more =
+            again.LoadFiles({{"dump.json", first.dump()},
+                             {"coin.json", R"({"type": "ObjectTemplate", "id": "coin"})"},
+                             {"pools2.json", std::string(id) == "pools"
+                                                 ? "{\"type\": \"Event\", \"id\": \"unused\"}"
+                                                 : R"({"type": "Pools", "id": "pools"})"}});
         for (auto& e : more) ADD_FAILURE() << id << ": " << e.ToString();
         EXPECT_EQ(again.DumpAsset(id), first) << id;
     }
@@ -126,7 +129,8 @@ TEST_F(Content, DumpedInstanceReadsBackAsTheSameTemplate) {
         dump["name"] = first.Name();
         auto more = db.LoadFiles({{"copy.json", dump.dump()}});
         for (auto& e : more) ADD_FAILURE() << id << ": " << e.ToString();
-        Engine::SceneObject& second = Engine::Instantiate(*db.FindTemplate(dump["id"].get<std::string>()));
+        Engine::SceneObject& second =
+            Engine::Instantiate(*db.FindTemplate(dump["id"].get<std::string>()));
         nlohmann::json again = Engine::Content::DumpTree(second, ids);
         again["type"] = "ObjectTemplate";
         again["id"] = dump["id"];

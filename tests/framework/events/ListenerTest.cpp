@@ -158,7 +158,8 @@ TEST_F(ListenerTest, ShortDoubleConvertibleListenerFormatsByItsOwnRules) {
         x.convertType = ConvertType::String;
         x.format = "{0:0.#} coins";
         x.stringResponse.AddListener([&](const std::string& s) { texts.push_back(s); });
-        x.shortDoubleResponse.AddListener([&](const Kestrune::DataTypes::ShortDouble& v) { raw = v; });
+        x.shortDoubleResponse.AddListener(
+            [&](const Kestrune::DataTypes::ShortDouble& v) { raw = v; });
     });
     event.Raise(1500000.0);
     event.Raise(12.34);
@@ -192,7 +193,8 @@ TEST_F(ListenerTest, AudioEventPlaysEachClipAtMostOncePerTenthOfASecond) {
     std::vector<const Engine::AudioClip*> played;
     Make<PlayAudioEventListener>([&](auto& c) {
         c.event = &audio;
-        c.response.AddListener([&](const Engine::AudioClip* const& clip) { played.push_back(clip); });
+        c.response.AddListener(
+            [&](const Engine::AudioClip* const& clip) { played.push_back(clip); });
     });
     Engine::AudioClip hit, step;
     audio.Raise(&hit);  // within the first 0.1 s of the run: suppressed

@@ -43,7 +43,9 @@ struct Absent : Named {
     Absent() : Named("absent") {}
 };
 
-std::string NameOf(State* s) { return s ? static_cast<Named*>(s)->name : "none"; }
+std::string NameOf(State* s) {
+    return s ? static_cast<Named*>(s)->name : "none";
+}
 
 struct Machine : ::testing::Test {
     Idle idle;

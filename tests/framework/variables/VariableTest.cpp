@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -175,7 +174,10 @@ TEST_F(VariableTest, ReversedBooleanListenerPushesOnEnableAndOnInitialise) {
 }
 
 TEST_F(VariableTest, ConvertibleVariableListenerPushesFormattedText) {
-    auto& v = New<IntegerVariable>([](auto& x) { x.initializeValue = 12; x.isRaiseEvent = true; });
+    auto& v = New<IntegerVariable>([](auto& x) {
+        x.initializeValue = 12;
+        x.isRaiseEvent = true;
+    });
     std::string text;
     Make<IntegerConvertibleVariableListener>([&](auto& x) {
         x.event = &v;
