@@ -1,7 +1,7 @@
 // The engine's authored types by name, for content files: colliders, rigid bodies,
 // navigation agents and obstacles, animators, IK constraints, clip samplers, audio sources,
-// the render components and assets, and the physics and navigation settings; and physics
-// layer names for objects' "layer".
+// the render components and assets, the UI components, and the physics and navigation
+// settings; and physics layer names for objects' "layer".
 #pragma once
 
 #include "engine/content/TypeRegistry.h"

@@ -57,6 +57,7 @@ json DumpNode(const SceneObject& o, const SceneObject& root,
     json j = json::object();
     j["name"] = o.Name();
     j["active"] = o.ActiveSelf();
+    j["layer"] = o.Layer();
     j["position"] = Vec(o.LocalPosition());
     j["rotation"] = Vec(o.LocalEulerAngles());
     j["scale"] = Vec(o.LocalScale());

@@ -59,7 +59,8 @@ nlohmann::json Dump(T& o, std::function<std::string(const ObjectTemplate*)> temp
     return j;
 }
 
-// An object tree in the template format: name, active, pose, components with their fields
+// An object tree in the template format: name, active, layer (its index), pose, components
+// with their fields
 // and "type", children. Reads back through the loader as an "ObjectTemplate".
 nlohmann::json DumpTree(const SceneObject& root,
                         std::function<std::string(const ObjectTemplate*)> templateId = {});

@@ -58,6 +58,7 @@ public:
     static std::vector<Canvas*> SortedForDrawing();
     static void UpdateAll();
     void Update();
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Awake() override;
@@ -110,6 +111,7 @@ public:
     // 0 matches the width, 1 the height, between: a blend in log space.
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1.f;  // ConstantPixelSize
+    void Fields(FieldVisitor& f) override;
     float ComputeScale(Vector2 screen) const;
 };
 

@@ -19,6 +19,8 @@ public:
     static float EffectiveAlpha(const SceneObject& object);
     static bool EffectiveInteractable(const SceneObject& object);
     static bool EffectiveBlocksRaycasts(const SceneObject& object);
+
+    void Fields(FieldVisitor& f) override;
 };
 
 class RectMask2D : public Component {};

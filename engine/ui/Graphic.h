@@ -48,6 +48,9 @@ public:
     // Layout input: the size this graphic would like (0 when it has no opinion).
     virtual Vector2 PreferredSize() { return {0.f, 0.f}; }
 
+    // Authored: color, raycastTarget (sprites and materials are given by code).
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void Awake() override;
     virtual void Populate(std::vector<UIQuad>& out, const RectTransform& rt) = 0;
@@ -99,6 +102,8 @@ public:
     // Size of the rectangle = the sprite's pixel size.
     void SetNativeSize();
     Vector2 PreferredSize() override;
+    // Authored: imageType, fillMethod, fillOrigin, fillAmount, preserveAspect.
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Populate(std::vector<UIQuad>& out, const RectTransform& rt) override;
@@ -120,6 +125,8 @@ public:
     void SetTexture(TextureId t, Vector2 pixelSize = {0.f, 0.f});
     void SetUVRect(Engine::Rect uv);
     Vector2 PreferredSize() override { return textureSize_; }
+    // Authored: uvRect (the texture is given by code).
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Populate(std::vector<UIQuad>& out, const RectTransform& rt) override;

@@ -55,6 +55,7 @@ public:
     void OnKeyboard(const Input& input) override;
     void OnDeselect() override;
     void CanvasUpdate() override;
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Awake() override;

@@ -34,6 +34,10 @@ public:
     // Number of layouts done (tests and benchmarks see the cache working).
     uint64_t LayoutCount() const { return layouts_; }
 
+    // Authored: text, fontSize, horizontalAlignment, verticalAlignment, wrap, overflow,
+    // autoSize, minSize, maxSize, lineSpacing, richText, bold.
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void Populate(std::vector<UIQuad>& out, const RectTransform& rt) override;
 

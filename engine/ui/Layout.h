@@ -37,6 +37,7 @@ public:
     bool ignoreLayout = false;
     float preferredWidth = -1.f, preferredHeight = -1.f;
     float flexibleWidth = -1.f, flexibleHeight = -1.f;
+    void Fields(FieldVisitor& f) override;
 };
 
 class Graphic;
@@ -58,6 +59,7 @@ public:
     // Changes whenever anything the arrangement could depend on may have changed (children
     // moved, resized, edited, shown or hidden; own size): a cheap check before the real one.
     uint64_t QuickKey();
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void OnEnable() override { SetDirty(); }
@@ -89,6 +91,7 @@ public:
     float spacing = 0.f;
     bool childControlWidth = false, childControlHeight = false;
     bool childForceExpandWidth = false, childForceExpandHeight = false;
+    void Fields(FieldVisitor& f) override;
     void Arrange() override;
     Vector2 PreferredSize() override;
 
@@ -114,6 +117,7 @@ public:
     Vector2 spacing{0.f};
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
+    void Fields(FieldVisitor& f) override;
     void Arrange() override;
     Vector2 PreferredSize() override;
 
@@ -126,6 +130,7 @@ public:
     enum class FitMode { Unconstrained, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+    void Fields(FieldVisitor& f) override;
     void Fit();
     void CanvasUpdate() override;
 

@@ -56,6 +56,9 @@ public:
     // For the canvas that drives a root rectangle from the screen.
     void DriveAsRoot(Vector2 size, Vector3 position, float scale);
 
+    // Authored: anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta.
+    void Fields(FieldVisitor& f) override;
+
 protected:
     void Awake() override;
     void OnEnable() override;

@@ -31,6 +31,7 @@ public:
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
     void CanvasUpdate() override;
+    void Fields(FieldVisitor& f) override;
 
 private:
     RectTransform& View();

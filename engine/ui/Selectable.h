@@ -34,6 +34,7 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void CanvasUpdate() override { ApplyTint(); }
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Awake() override;
@@ -57,6 +58,7 @@ public:
 
     bool IsOn() const { return isOn_; }
     void SetIsOn(bool on, bool notify = true);
+    void Fields(FieldVisitor& f) override;
     void OnPointerClick(PointerEventData& e) override;
     void CanvasUpdate() override;
 

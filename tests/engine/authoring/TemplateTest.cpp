@@ -248,3 +248,21 @@ TEST_F(Authored, DumpsOfComponentsAndAssetsReadBackToTheSameValues) {
         EXPECT_EQ(again.DumpAsset(id), nlohmann::json::parse(text)) << id;
     }
 }
+
+TEST_F(Authored, DumpedInstanceReadsBackAsTheSameTemplate) {
+    auto ids = [this](const ObjectTemplate* t) { return db.TemplateId(t); };
+    nlohmann::json dump = Content::DumpTree(*runner, ids);
+    dump["type"] = "ObjectTemplate";
+    dump["id"] = "runnerCopy";
+    auto problems = Load(db, {{"copy.json", dump.dump()}});
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    SceneObject& copy = Instantiate(*db.FindTemplate("runnerCopy"));
+    nlohmann::json again = Content::DumpTree(copy, ids);
+    again["type"] = "ObjectTemplate";
+    again["id"] = "runnerCopy";
+    again["name"] = dump["name"];  // the copy's root is named after the copy
+    EXPECT_EQ(again, dump);
+    EXPECT_EQ(copy.Layer(), 8);
+    EXPECT_EQ(copy.GetComponent<TwoBoneIKConstraint>()->target.Get(), copy.Find("Goal"));
+    EXPECT_EQ(copy.GetComponent<Animator>()->CurrentStateName(0), "wave");
+}
