@@ -77,11 +77,7 @@ int Run(const Options& options) {
     Engine::Application app;
     RegisterScenes(app.Scenes(), options);
     content->database.RegisterScenes(app.Scenes());
-    // With something to look at, the sandbox is the first scene unless one is named.
-    std::string first = !options.scene.empty() ? options.scene
-                        : mode != Engine::DisplayMode::Null && app.Scenes().Has("sandbox")
-                            ? "sandbox"
-                            : DefaultScene();
+    std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
         return 2;
@@ -106,7 +102,8 @@ int Run(const Options& options) {
                           std::to_string(window.Height()) + ", F1 toggles the overlay");
         RunWindowed(app, window, options.frames);
     } else {
-        int64_t frames = options.frames.value_or(screenshot ? 60 : 600);
+        int64_t frames =
+            options.frames.value_or(screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
         Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") +
                           " run: " + std::to_string(frames) + " frames at " +
                           std::to_string(options.fixedDt) + " s");

@@ -1,7 +1,9 @@
-// The sandbox: a lit ground with walls, a few dozen boxes, a capsule steered with WASD or
-// the arrow keys and followed by the camera, a particle burst on Space, its trail and sight
-// cone. It shows the renderer working; F1 opens the debug overlay over it.
+// The sandbox scene: one box-collecting round against the clock with a watcher on patrol
+// (app/cragwatch/sandbox). Played with the keyboard in a window; driven by the autopilot
+// when there is nobody to play (no display, --headless, a screenshot run).
 #pragma once
+
+#include <cstdint>
 
 #include "app/cragwatch/Options.h"
 #include "engine/core/Scene.h"
@@ -9,5 +11,8 @@
 namespace Cragwatch::App {
 
 void RegisterSandboxScene(Engine::SceneManager& scenes, const Options& options);
+// Frames a headless run of the sandbox may take at most when no --frames is given: the
+// round ends it well before.
+int64_t SandboxFrameLimit(float frameTime);
 
 }  // namespace Cragwatch::App

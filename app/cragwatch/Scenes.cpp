@@ -13,6 +13,11 @@ void RegisterScenes(Engine::SceneManager& scenes, const Options& options) {
     RegisterUiGalleryScene(scenes, options);
 }
 
-std::string DefaultScene() { return "heartbeat"; }
+// The round, in a window and headless alike (headless, the autopilot plays it).
+std::string DefaultScene() { return "sandbox"; }
+
+int64_t DefaultHeadlessFrames(const std::string& scene, float frameTime) {
+    return scene == "sandbox" ? SandboxFrameLimit(frameTime) : 600;
+}
 
 }  // namespace Cragwatch::App

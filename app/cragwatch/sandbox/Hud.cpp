@@ -1,0 +1,76 @@
+#include "app/cragwatch/sandbox/Hud.h"
+
+#include "app/cragwatch/sandbox/Round.h"
+#include "engine/core/Application.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+namespace Cragwatch::Sandbox {
+
+using namespace Engine;
+using namespace Engine::UI;
+namespace T = Engine::Text;
+
+namespace {
+Label& Text(SceneObject& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size,
+            float fontSize, T::HorizontalAlign align) {
+    SceneObject& o = parent.CreateChild(name);
+    RectTransform& rt = RectOf(o);
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(anchor);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    auto& l = o.AddComponent<Label>();
+    l.SetFontSize(fontSize);
+    l.SetColor(Color::White());
+    l.SetAlignment(align, T::VerticalAlign::Middle);
+    l.SetRichText(true);
+    l.SetRaycastTarget(false);
+    return l;
+}
+
+void SetIfChanged(Label* l, const std::string& text) {
+    if (l && l->Text() != text) l->SetText(text);
+}
+}  // namespace
+
+Hud BuildHud(Scene& scene) {
+    if (auto* app = Application::Current()) UISystem::Install(*app);
+    auto& canvasObj = scene.CreateObject("HUD");
+    canvasObj.AddComponent<Canvas>();
+    auto& scaler = canvasObj.AddComponent<CanvasScaler>();
+    scaler.referenceResolution = {1280, 720};
+    Hud hud;
+    const auto L = T::HorizontalAlign::Left, C = T::HorizontalAlign::Center,
+               R = T::HorizontalAlign::Right;
+    hud.delivered = &Text(canvasObj, "Delivered", {0, 1}, {30, -24}, {360, 48}, 34.f, L);
+    hud.clock = &Text(canvasObj, "Clock", {0.5f, 1}, {0, -24}, {240, 56}, 44.f, C);
+    hud.carrying = &Text(canvasObj, "Carrying", {1, 1}, {-30, -24}, {360, 48}, 30.f, R);
+    hud.banner = &Text(canvasObj, "Banner", {0.5f, 0.5f}, {0, 60}, {1000, 90}, 56.f, C);
+    hud.hint = &Text(canvasObj, "Hint", {0.5f, 0}, {0, 20}, {1000, 36}, 22.f, C);
+    return hud;
+}
+
+void Hud::Show(const Round& round, bool keyboard) const {
+    const auto& s = round.Settings();
+    SetIfChanged(delivered, "<b>Boxes " + std::to_string(round.Delivered()) + "/" +
+                                std::to_string(s.required) + "</b>");
+    bool hurry = !round.Over() && round.Remaining() <= 10.f;
+    SetIfChanged(clock, std::string(hurry ? "<color=#FF5050>" : "") + "<b>" +
+                            round.ClockText() + "</b>" + (hurry ? "</color>" : ""));
+    SetIfChanged(carrying, "carrying " + std::to_string(round.Carried().size()) + "/" +
+                               std::to_string(s.carryLimit));
+    std::string text;
+    if (round.Result() == RoundResult::Won)
+        text = "<color=#7CFF7C><b>You win!</b></color>";
+    else if (round.Result() == RoundResult::Lost)
+        text = "<color=#FF6A6A><b>Time is up</b></color>";
+    SetIfChanged(banner, text);
+    std::string hint = !keyboard       ? "autopilot"
+                       : round.Over() ? "R: play again   Esc: quit"
+                                      : "WASD/arrows: move   R: restart   Esc: quit";
+    SetIfChanged(this->hint, hint);
+}
+
+}  // namespace Cragwatch::Sandbox
