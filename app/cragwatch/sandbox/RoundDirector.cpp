@@ -66,8 +66,11 @@ void RoundDirector::Touch(const Touchable& t) {
         case Touchable::Kind::Watcher: {
             if (!watcher || watcher->CurrentMode() == Watcher::Mode::Recover) break;
             std::vector<int> dropped = round->DropCarried();
-            Log::Info("caught by the watcher: " + std::to_string(dropped.size()) +
-                      (dropped.size() == 1 ? " box" : " boxes") + " dropped");
+            Log::Info(dropped.empty() ? std::string("caught by the watcher, nothing to drop")
+                                      : "caught by the watcher: " +
+                                            std::to_string(dropped.size()) +
+                                            (dropped.size() == 1 ? " box" : " boxes") +
+                                            " dropped");
             for (int b : dropped) {
                 SceneObject& box = *boxes[b];
                 // Back on its spot before it can be picked up again.

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/cragwatch/sandbox/Level.h"
+#include "app/cragwatch/sandbox/Sandbox.h"
+#include "app/cragwatch/sandbox/Watcher.h"
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
+
+using namespace Cragwatch::Sandbox;
+using namespace Engine;
+
+namespace {
+constexpr float FrameTime = 1.f / 60.f;
+
+// One sandbox scene in its own application, built from a fixed seed.
+struct Session {
+    std::optional<Application> app;
+    RoundDirector* director = nullptr;
+
+    explicit Session(bool autopilot, uint64_t seed = 11) {
+        Random::Shared().Seed(seed);
+        app.emplace(ApplicationConfig{0.02f, 8});
+        SandboxConfig config;
+        config.autopilot = autopilot;
+        config.silent = true;
+        app->Scenes().Register("sandbox", [config](Scene& s) { BuildSandbox(s, config); });
+        app->Scenes().LoadScene("sandbox");
+        director = FindDirector(app->Scenes().ActiveScene());
+        Frames(2);
+    }
+    void Frames(int n) { app->RunFixed(n, FrameTime); }
+    Round& R() { return *director->round; }
+    SceneObject& Player() { return *director->player; }
+    Watcher& W() { return *director->watcher; }
+    void WarpPlayer(const Vector3& p) { ASSERT_TRUE(director->playerAgent->Warp(p)); }
+    // Runs frames until `done` holds; false after `limit` frames.
+    template <class F>
+    bool RunUntil(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+};
+
+struct Outcome {
+    RoundResult result;
+    int delivered;
+    float endTime;
+    uint64_t hash;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome Autoplay(uint64_t seed) {
+    Session s(true, seed);
+    EXPECT_TRUE(s.RunUntil([&] { return s.R().Over(); }, 70 * 60));
+    s.Frames(30);  // the last flights land
+    return {s.R().Result(), s.R().Delivered(), s.R().EndTime(), s.director->StateHash()};
+}
+}  // namespace
+
+TEST(SandboxRound, AutoplayedRoundIsWonTheSameWayEveryRun) {
+    Outcome first = Autoplay(11);
+    Outcome second = Autoplay(11);
+    EXPECT_EQ(first.result, RoundResult::Won);
+    EXPECT_EQ(first.delivered, 6);
+    EXPECT_GT(first.endTime, 5.f);
+    EXPECT_LT(first.endTime, 60.f);
+    EXPECT_EQ(first, second);
+}
+
+TEST(SandboxRound, TouchPicksUpTheGoalDeliversTheWatcherTakesBack) {
+    Session s(false);
+    s.W().active = false;  // it stays put until it is brought over
+    Round& r = s.R();
+    ASSERT_GE(r.BoxCount(), 3);
+    EXPECT_EQ(s.director->hud.clock->Text(), "<b>01:00</b>");
+
+    for (int b : {0, 1}) {
+        s.WarpPlayer(r.Home(b));
+        ASSERT_TRUE(s.RunUntil([&] { return r.State(b) == BoxState::Carried; }, 10)) << b;
+    }
+    EXPECT_EQ(r.Carried(), (std::vector<int>{0, 1}));
+    // Carried boxes ride over the player's head.
+    Vector3 above = s.director->boxes[1]->Position() - s.Player().Position();
+    EXPECT_GT(above.y, 2.f);
+    EXPECT_LT(glm::length(Vector2(above.x, above.z)), 0.01f);
+
+    s.WarpPlayer(LevelLayout::GoalCenter());
+    ASSERT_TRUE(s.RunUntil([&] { return r.Delivered() == 2; }, 10));
+    EXPECT_TRUE(r.Carried().empty());
+    s.Frames(60);
+    for (int b : {0, 1}) {
+        Vector3 d = s.director->boxes[b]->Position() - LevelLayout::GoalCenter();
+        EXPECT_LT(std::abs(d.x), LevelLayout::GoalSize().x / 2) << b;
+        EXPECT_LT(std::abs(d.z), LevelLayout::GoalSize().z / 2) << b;
+    }
+    EXPECT_EQ(s.director->hud.delivered->Text(), "<b>Boxes 2/6</b>");
+
+    // The watcher's touch sends a carried box back to its spot, where it can be had again.
+    s.WarpPlayer(r.Home(2));
+    ASSERT_TRUE(s.RunUntil([&] { return r.State(2) == BoxState::Carried; }, 10));
+    s.W().Owner().SetPosition(s.Player().Position() + Vector3(0.9f, 0.f, 0.f));
+    ASSERT_TRUE(s.RunUntil([&] { return r.State(2) == BoxState::Waiting; }, 10));
+    EXPECT_EQ(s.W().CurrentMode(), Watcher::Mode::Recover);
+    EXPECT_TRUE(r.Carried().empty());
+    s.WarpPlayer(r.Home(0) + Vector3(0.f, 0.f, 0.f));  // away while the box flies home
+    s.Frames(60);
+    EXPECT_LT(glm::distance(s.director->boxes[2]->Position(), r.Home(2) + Vector3(0, 0.45f, 0)),
+              0.05f);
+    s.WarpPlayer(r.Home(2));
+    EXPECT_TRUE(s.RunUntil([&] { return r.State(2) == BoxState::Carried; }, 10));
+    EXPECT_EQ(r.Delivered(), 2);
+}
+
+TEST(SandboxRound, WatcherSightIsBoundedByRadiusAngleAndWalls) {
+    Session s(false);
+    Watcher& w = s.W();
+    w.active = false;
+    // Standing north of the wall from x -10 to -2 (z = 6), looking south across its end.
+    w.Owner().SetPosition({-3.f, 0.f, 9.f});
+    w.Owner().SetRotation(LookRotation({0.f, 0.f, -1.f}));
+    struct Case {
+        const char* what;
+        Vector3 point;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"in front, this side of the wall", {-3.f, 0.f, 7.f}, true},
+        {"in front, behind the wall", {-3.f, 0.f, 3.f}, false},
+        {"past the wall's end, clear line", {0.f, 0.f, 4.f}, true},
+        {"behind the watcher", {-3.f, 0.f, 12.f}, false},
+        {"to the side, outside the cone", {-9.f, 0.f, 8.5f}, false},
+        {"clear line beyond the sight radius", {1.f, 0.f, 1.f}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(w.CanSee(c.point), c.seen) << c.what;
+
+    // Seeing the player starts a chase.
+    w.active = true;
+    s.WarpPlayer({-3.f, 0.f, 7.f});
+    s.Frames(2);
+    EXPECT_EQ(w.CurrentMode(), Watcher::Mode::Chase);
+}
