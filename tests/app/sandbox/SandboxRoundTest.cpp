@@ -7,6 +7,8 @@
 #include "app/cragwatch/sandbox/Watcher.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 
@@ -145,4 +147,32 @@ TEST(SandboxRound, WatcherSightIsBoundedByRadiusAngleAndWalls) {
     s.WarpPlayer({-3.f, 0.f, 7.f});
     s.Frames(2);
     EXPECT_EQ(w.CurrentMode(), Watcher::Mode::Chase);
+}
+
+TEST(SandboxRound, KeysMoveThePlayerRestartTheRoundAndQuit) {
+    ScriptedInput script;  // outlives the session's application
+    Input::Instance().Reset();
+    Session s(false);
+    s.W().active = false;
+    script.KeyDown(0, SDL_SCANCODE_D).KeyUp(30, SDL_SCANCODE_D);
+    script.KeyDown(40, SDL_SCANCODE_R).KeyUp(41, SDL_SCANCODE_R);
+    script.KeyDown(60, SDL_SCANCODE_ESCAPE).KeyUp(61, SDL_SCANCODE_ESCAPE);
+    script.Play(*s.app);
+    Vector3 start = s.Player().Position();
+    s.Frames(31);
+    Vector3 moved = s.Player().Position() - start;
+    EXPECT_GT(moved.x, 1.5f);  // D walks right at about 5 m/s for half a second
+    EXPECT_LT(std::abs(moved.z), 0.3f);
+
+    RoundDirector* before = s.director;
+    s.Frames(15);
+    RoundDirector* after = FindDirector(s.app->Scenes().ActiveScene());
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_LT(after->round->Elapsed(), 0.2f);
+    EXPECT_TRUE(glm::distance(after->player->Position(), LevelLayout::PlayerStart()) < 0.3f);
+    EXPECT_FALSE(s.app->QuitRequested());
+    s.Frames(20);
+    EXPECT_TRUE(s.app->QuitRequested());
+    script.Stop();
 }
