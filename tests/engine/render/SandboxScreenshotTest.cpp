@@ -1,4 +1,4 @@
-// The game executable renders the sandbox offscreen and saves the last frame: what anyone
+// The game executable renders the sandbox round offscreen and saves the last frame: what anyone
 // gets from `cragwatch --scene sandbox --frames N --screenshot FILE.png`.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -24,23 +24,32 @@ Engine::Image Load(const std::string& path) {
     return img;
 }
 
-TEST(SandboxScreenshot, ShowsTheCapsuleAmongBoxesWithFogOutsideItsSight) {
+// Pixels of `img` in the rectangle [x0, x1) x [y0, y1) (every second one) that `match`.
+template <class F>
+int Count(const Engine::Image& img, int x0, int y0, int x1, int y1, F match) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) n += match(img.Pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(SandboxScreenshot, ShowsTheRoundAroundTheCapsuleWithFogOutsideItsSight) {
     std::string png = std::string(CW_BINARY_DIR) + "/render-sandbox.png";
     std::remove(png.c_str());
     std::string cmd =
-        Exe() + " --scene sandbox --frames 20 --seed 1 --screenshot " + png + " > /dev/null";
+        Exe() + " --scene sandbox --frames 2 --seed 1 --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = Load(png);
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
-    // The followed capsule sits in the middle: yellow.
-    Engine::Color mid = img.Pixel(640, 350);
+    // The followed capsule stands just above the middle: yellow.
+    Engine::Color mid = img.Pixel(638, 335);
     EXPECT_GT(mid.r, 0.6f);
     EXPECT_GT(mid.g, 0.5f);
     EXPECT_LT(mid.b, 0.35f);
-    // The ground fills the lower corners: green dominates the checker there and in the
-    // sight circle around the capsule, but the corners lie in the fog and are darker.
-    Engine::Color seen = img.Pixel(640, 470);
+    // Green dominates the checker in the sight circle beside the capsule; the lower
+    // corners lie in the fog and are darker.
+    Engine::Color seen = img.Pixel(720, 400);
     EXPECT_GT(seen.g, seen.r);
     EXPECT_GT(seen.g, seen.b);
     for (int x : {40, 1240}) {
@@ -48,17 +57,16 @@ TEST(SandboxScreenshot, ShowsTheCapsuleAmongBoxesWithFogOutsideItsSight) {
         EXPECT_GT(g.g, g.r) << x;
         EXPECT_LT(g.g, seen.g * 0.7f) << x;
     }
-    // Boxes in three colours: clearly red and clearly blue pixels exist, fogged or not.
-    int red = 0, blue = 0;
-    for (int y = 0; y < img.height; y += 4) {
-        for (int x = 0; x < img.width; x += 4) {
-            Engine::Color c = img.Pixel(x, y);
-            red += c.r > 0.25f && c.r > 2.f * c.g && c.r > 1.5f * c.b;
-            blue += c.b > 0.25f && c.b > 1.8f * c.r && c.b > 1.3f * c.g;
-        }
-    }
-    EXPECT_GT(red, 50);
-    EXPECT_GT(blue, 50);
+    // The goal pad below the capsule, orange boxes about (fogged or not), and the white
+    // clock of the HUD at the top.
+    auto green = [](Engine::Color c) { return c.g > 1.5f * c.r && c.g > 1.3f * c.b; };
+    auto orange = [](Engine::Color c) {
+        return c.r > 0.2f && c.r > 1.4f * c.g && c.g > 1.5f * c.b;
+    };
+    auto white = [](Engine::Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+    EXPECT_GT(Count(img, 500, 480, 780, 700, green), 5000);
+    EXPECT_GT(Count(img, 0, 0, img.width, img.height, orange), 200);
+    EXPECT_GT(Count(img, 540, 10, 740, 90, white), 100);
 }
 
 TEST(SandboxScreenshot, HeadlessRunOfTheSandboxNeedsNoGraphics) {
