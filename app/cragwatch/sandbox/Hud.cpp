@@ -1,5 +1,7 @@
 #include "app/cragwatch/sandbox/Hud.h"
 
+#include <cstdio>
+
 #include "app/cragwatch/sandbox/Round.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Canvas.h"
@@ -62,10 +64,14 @@ void Hud::Show(const Round& round, bool keyboard) const {
     SetIfChanged(carrying, "carrying " + std::to_string(round.Carried().size()) + "/" +
                                std::to_string(s.carryLimit));
     std::string text;
-    if (round.Result() == RoundResult::Won)
-        text = "<color=#7CFF7C><b>You win!</b></color>";
-    else if (round.Result() == RoundResult::Lost)
-        text = "<color=#FF6A6A><b>Time is up</b></color>";
+    std::string counts = std::to_string(round.Delivered()) + "/" + std::to_string(s.required);
+    if (round.Result() == RoundResult::Won) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.1f", round.EndTime());
+        text = "<color=#7CFF7C><b>You win!</b></color>  " + counts + " in " + t + " s";
+    } else if (round.Result() == RoundResult::Lost) {
+        text = "<color=#FF6A6A><b>Time is up</b></color>  " + counts + " delivered";
+    }
     SetIfChanged(banner, text);
     std::string hint = !keyboard       ? "autopilot"
                        : round.Over() ? "R: play again   Esc: quit"

@@ -55,6 +55,7 @@ struct Outcome {
     int delivered;
     float endTime;
     uint64_t hash;
+    std::string banner;
     bool operator==(const Outcome&) const = default;
 };
 
@@ -62,7 +63,8 @@ Outcome Autoplay(uint64_t seed) {
     Session s(true, seed);
     EXPECT_TRUE(s.RunUntil([&] { return s.R().Over(); }, 70 * 60));
     s.Frames(30);  // the last flights land
-    return {s.R().Result(), s.R().Delivered(), s.R().EndTime(), s.director->StateHash()};
+    return {s.R().Result(), s.R().Delivered(), s.R().EndTime(), s.director->StateHash(),
+            s.director->hud.banner->Text()};
 }
 }  // namespace
 
@@ -73,6 +75,7 @@ TEST(SandboxRound, AutoplayedRoundIsWonTheSameWayEveryRun) {
     EXPECT_EQ(first.delivered, 6);
     EXPECT_GT(first.endTime, 5.f);
     EXPECT_LT(first.endTime, 60.f);
+    EXPECT_NE(first.banner.find("You win!"), std::string::npos) << first.banner;
     EXPECT_EQ(first, second);
 }
 
