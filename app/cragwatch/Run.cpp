@@ -105,7 +105,7 @@ int Run(const Options& options) {
         int64_t frames =
             options.frames.value_or(screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
         Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") +
-                          " run: " + std::to_string(frames) + " frames at " +
+                          " run: up to " + std::to_string(frames) + " frames at " +
                           std::to_string(options.fixedDt) + " s");
         for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.RunFrame(options.fixedDt);
     }

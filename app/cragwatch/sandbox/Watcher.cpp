@@ -46,6 +46,7 @@ void Watcher::Enter(Mode m) {
     mode_ = m;
     modeTime_ = 0.f;
     replan_ = 0.f;
+    unseen_ = 0.f;
     NavMeshAgent* a = Agent();
     if (!a) return;
     a->SetSpeed(m == Mode::Chase || m == Mode::Search ? chaseSpeed : patrolSpeed);
@@ -89,7 +90,9 @@ void Watcher::Tick() {
             }
             break;
         case Mode::Chase:
-            if (!sees) {
+            // A glimpse lost for a moment (a turn, the edge of the cone) is not yet lost.
+            unseen_ = sees ? 0.f : unseen_ + dt;
+            if (unseen_ > memory) {
                 Log::Info("watcher lost you");
                 Enter(Mode::Search);
                 break;

@@ -25,6 +25,8 @@ public:
     float chaseSpeed = 4.2f;
     float searchTime = 2.5f;
     float recoverTime = 3.f;
+    // How long a chase goes on towards the last sighting once the player is out of view.
+    float memory = 0.75f;
     // While false (the round is over) the watcher stands still.
     bool active = true;
 
@@ -48,6 +50,7 @@ private:
     size_t waypoint_ = 0;
     float modeTime_ = 0.f;
     float replan_ = 0.f;
+    float unseen_ = 0.f;
     Engine::Vector3 lastSeen_{0.f};
 };
 

@@ -23,12 +23,16 @@ struct Session {
     std::optional<Application> app;
     RoundDirector* director = nullptr;
 
-    explicit Session(bool autopilot, uint64_t seed = 11) {
+    explicit Session(bool autopilot, uint64_t seed = 11, float duration = 60.f) {
         Random::Shared().Seed(seed);
         app.emplace(ApplicationConfig{0.02f, 8});
+        // As the game loop does: keys pressed in one frame are not pressed in the next.
+        Input::Instance().Reset();
+        app->AddPhaseCallback(FramePhase::Input, [] { Input::Instance().BeginFrame(); });
         SandboxConfig config;
         config.autopilot = autopilot;
         config.silent = true;
+        config.round.duration = duration;
         app->Scenes().Register("sandbox", [config](Scene& s) { BuildSandbox(s, config); });
         app->Scenes().LoadScene("sandbox");
         director = FindDirector(app->Scenes().ActiveScene());
@@ -154,7 +158,6 @@ TEST(SandboxRound, WatcherSightIsBoundedByRadiusAngleAndWalls) {
 
 TEST(SandboxRound, KeysMoveThePlayerRestartTheRoundAndQuit) {
     ScriptedInput script;  // outlives the session's application
-    Input::Instance().Reset();
     Session s(false);
     s.W().active = false;
     script.KeyDown(0, SDL_SCANCODE_D).KeyUp(30, SDL_SCANCODE_D);
@@ -178,4 +181,26 @@ TEST(SandboxRound, KeysMoveThePlayerRestartTheRoundAndQuit) {
     s.Frames(20);
     EXPECT_TRUE(s.app->QuitRequested());
     script.Stop();
+}
+
+TEST(SandboxRound, TheClockRunningOutLosesTheRoundAndEndsPlay) {
+    Session s(false, 11, 5.f);
+    s.W().active = false;
+    Round& r = s.R();
+    // The last ten seconds show in red.
+    EXPECT_EQ(s.director->hud.clock->Text(), "<color=#FF5050><b>00:05</b></color>");
+    s.Frames(60);
+    EXPECT_EQ(s.director->hud.clock->Text(), "<color=#FF5050><b>00:04</b></color>");
+    EXPECT_FALSE(r.Over());
+    ASSERT_TRUE(s.RunUntil([&] { return r.Over(); }, 5 * 60));
+    EXPECT_EQ(r.Result(), RoundResult::Lost);
+    EXPECT_EQ(r.ResultLine(), "result: lose, delivered 0/6, time is up");
+    EXPECT_NEAR(r.EndTime(), 5.f, 1e-3f);
+    s.Frames(1);
+    EXPECT_EQ(s.director->hud.clock->Text(), "<b>00:00</b>");
+    EXPECT_NE(s.director->hud.banner->Text().find("Time is up"), std::string::npos);
+    // A box touched after the end stays where it is.
+    s.WarpPlayer(r.Home(0));
+    s.Frames(10);
+    EXPECT_EQ(r.State(0), BoxState::Waiting);
 }
