@@ -102,11 +102,11 @@ int Run(const Options& options) {
                           std::to_string(window.Height()) + ", F1 toggles the overlay");
         RunWindowed(app, window, options.frames);
     } else {
-        int64_t frames =
-            options.frames.value_or(screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
-        Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") +
-                          " run: up to " + std::to_string(frames) + " frames at " +
-                          std::to_string(options.fixedDt) + " s");
+        int64_t frames = options.frames.value_or(
+            screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
+        Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: up to " +
+                          std::to_string(frames) + " frames at " + std::to_string(options.fixedDt) +
+                          " s");
         for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.RunFrame(options.fixedDt);
     }
     int code = 0;

@@ -13,9 +13,8 @@ void RegisterSandboxScene(Engine::SceneManager& scenes, const Options& options) 
     // Without a frame budget an unattended round ends the run.
     config.quitWhenOver = config.autopilot && !options.frames && options.screenshot.empty();
     config.silent = options.headless || !HasDisplay();
-    scenes.Register("sandbox", [config](Engine::Scene& scene) {
-        Sandbox::BuildSandbox(scene, config);
-    });
+    scenes.Register("sandbox",
+                    [config](Engine::Scene& scene) { Sandbox::BuildSandbox(scene, config); });
 }
 
 int64_t SandboxFrameLimit(float frameTime) {

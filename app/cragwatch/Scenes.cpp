@@ -14,7 +14,9 @@ void RegisterScenes(Engine::SceneManager& scenes, const Options& options) {
 }
 
 // The round, in a window and headless alike (headless, the autopilot plays it).
-std::string DefaultScene() { return "sandbox"; }
+std::string DefaultScene() {
+    return "sandbox";
+}
 
 int64_t DefaultHeadlessFrames(const std::string& scene, float frameTime) {
     return scene == "sandbox" ? SandboxFrameLimit(frameTime) : 600;

@@ -27,8 +27,8 @@ std::optional<Vector3> AutopilotTarget(const Round& round, const Vector3& player
     float toGoal = carried > 0 ? PathLength(player, goal) : 0.f;
     bool full = carried >= round.Settings().carryLimit;
     bool enough = round.Delivered() + carried >= round.Settings().required;
-    if (carried > 0 && (full || enough || round.Waiting() == 0 ||
-                        toGoal / speed + margin >= round.Remaining()))
+    if (carried > 0 &&
+        (full || enough || round.Waiting() == 0 || toGoal / speed + margin >= round.Remaining()))
         return goal;
 
     int best = -1;

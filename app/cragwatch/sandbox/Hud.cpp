@@ -49,7 +49,7 @@ Hud BuildHud(Scene& scene) {
     hud.delivered = &Text(canvasObj, "Delivered", {0, 1}, {30, -24}, {360, 48}, 34.f, L);
     hud.clock = &Text(canvasObj, "Clock", {0.5f, 1}, {0, -24}, {240, 56}, 44.f, C);
     hud.carrying = &Text(canvasObj, "Carrying", {1, 1}, {-30, -24}, {360, 48}, 30.f, R);
-    hud.banner = &Text(canvasObj, "Banner", {0.5f, 0.5f}, {0, 60}, {1000, 90}, 56.f, C);
+    hud.banner = &Text(canvasObj, "Banner", {0.5f, 0.5f}, {0, 170}, {1000, 90}, 56.f, C);
     hud.hint = &Text(canvasObj, "Hint", {0.5f, 0}, {0, 20}, {1000, 36}, 22.f, C);
     return hud;
 }
@@ -59,8 +59,8 @@ void Hud::Show(const Round& round, bool keyboard) const {
     SetIfChanged(delivered, "<b>Boxes " + std::to_string(round.Delivered()) + "/" +
                                 std::to_string(s.required) + "</b>");
     bool hurry = !round.Over() && round.Remaining() <= 10.f;
-    SetIfChanged(clock, std::string(hurry ? "<color=#FF5050>" : "") + "<b>" +
-                            round.ClockText() + "</b>" + (hurry ? "</color>" : ""));
+    SetIfChanged(clock, std::string(hurry ? "<color=#FF5050>" : "") + "<b>" + round.ClockText() +
+                            "</b>" + (hurry ? "</color>" : ""));
     SetIfChanged(carrying, "carrying " + std::to_string(round.Carried().size()) + "/" +
                                std::to_string(s.carryLimit));
     std::string text;
@@ -73,7 +73,7 @@ void Hud::Show(const Round& round, bool keyboard) const {
         text = "<color=#FF6A6A><b>Time is up</b></color>  " + counts + " delivered";
     }
     SetIfChanged(banner, text);
-    std::string hint = !keyboard       ? "autopilot"
+    std::string hint = !keyboard      ? "autopilot"
                        : round.Over() ? "R: play again   Esc: quit"
                                       : "WASD/arrows: move   R: restart   Esc: quit";
     SetIfChanged(this->hint, hint);

@@ -21,12 +21,19 @@ Material& SandboxAssets::MakeMaterial(BuiltinShader s, const Color& c, Texture* 
 }
 
 std::vector<Vector3> LevelLayout::Waypoints() {
-    return {{-13.f, 0.f, 13.f}, {13.f, 0.f, 13.f}, {13.f, 0.f, 1.f}, {2.f, 0.f, 2.f},
+    return {{-13.f, 0.f, 13.f},
+            {13.f, 0.f, 13.f},
+            {13.f, 0.f, 1.f},
+            {2.f, 0.f, 2.f},
             {-13.f, 0.f, -1.f}};
 }
 
-int WallLayer() { return Layers::Register("Wall"); }
-int ActorLayer() { return Layers::Register("Actor"); }
+int WallLayer() {
+    return Layers::Register("Wall");
+}
+int ActorLayer() {
+    return Layers::Register("Actor");
+}
 
 namespace {
 struct Wall {
@@ -34,10 +41,9 @@ struct Wall {
 };
 constexpr float H = LevelLayout::HalfSize;
 const Wall Walls[] = {
-    {{0, 1, H}, {2 * H, 2, 0.6f}},   {{0, 1, -H}, {2 * H, 2, 0.6f}},
-    {{H, 1, 0}, {0.6f, 2, 2 * H}},   {{-H, 1, 0}, {0.6f, 2, 2 * H}},
-    {{-6, 1, 6}, {8, 2, 0.6f}},      {{7, 1, -4}, {0.6f, 2, 9}},
-    {{-11, 1, -8}, {0.6f, 2, 7}},    {{10, 1, 10}, {7, 2, 0.6f}},
+    {{0, 1, H}, {2 * H, 2, 0.6f}},  {{0, 1, -H}, {2 * H, 2, 0.6f}}, {{H, 1, 0}, {0.6f, 2, 2 * H}},
+    {{-H, 1, 0}, {0.6f, 2, 2 * H}}, {{-6, 1, 6}, {8, 2, 0.6f}},     {{7, 1, -4}, {0.6f, 2, 9}},
+    {{-11, 1, -8}, {0.6f, 2, 7}},   {{10, 1, 10}, {7, 2, 0.6f}},
 };
 
 NavMeshBuildSettings ArenaNavSettings() {
@@ -102,8 +108,7 @@ std::vector<Vector3> ScatterBoxes(Random& random, int count) {
             nav.Raycast(hit.position, hit.position + Vector3(0, 0, 1.f), edge) ||
             nav.Raycast(hit.position, hit.position - Vector3(0, 0, 1.f), edge))
             continue;
-        if (!clear(p, LevelLayout::GoalCenter(), 7.f) ||
-            !clear(p, LevelLayout::PlayerStart(), 4.f))
+        if (!clear(p, LevelLayout::GoalCenter(), 7.f) || !clear(p, LevelLayout::PlayerStart(), 4.f))
             continue;
         bool apart = true;
         for (const auto& s : spots) apart &= clear(p, s, 4.f);

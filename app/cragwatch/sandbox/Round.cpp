@@ -58,12 +58,13 @@ std::vector<int> Round::DropCarried() {
 }
 
 int Round::Waiting() const {
-    return static_cast<int>(std::count_if(boxes_.begin(), boxes_.end(), [](const Box& b) {
-        return b.state == BoxState::Waiting;
-    }));
+    return static_cast<int>(std::count_if(
+        boxes_.begin(), boxes_.end(), [](const Box& b) { return b.state == BoxState::Waiting; }));
 }
 
-float Round::Remaining() const { return std::max(0.f, settings_.duration - elapsed_); }
+float Round::Remaining() const {
+    return std::max(0.f, settings_.duration - elapsed_);
+}
 
 std::string Round::ClockText() const {
     // Whole seconds left, so the clock shows "00:00" only once time is up.

@@ -33,7 +33,8 @@ void SetBoxCollider(SceneObject& box, bool on) {
 
 Vector3 RoundDirector::PileSlot(int n) const {
     Vector3 c = LevelLayout::GoalCenter();
-    return c + Vector3(static_cast<float>(n % 3 - 1) * 1.3f, 0.35f + 0.7f * static_cast<float>(n / 9),
+    return c + Vector3(static_cast<float>(n % 3 - 1) * 1.3f,
+                       0.35f + 0.7f * static_cast<float>(n / 9),
                        static_cast<float>(n / 3 % 3 - 1) * 1.3f);
 }
 
@@ -67,10 +68,8 @@ void RoundDirector::Touch(const Touchable& t) {
             if (!watcher || watcher->CurrentMode() == Watcher::Mode::Recover) break;
             std::vector<int> dropped = round->DropCarried();
             Log::Info(dropped.empty() ? std::string("caught by the watcher, nothing to drop")
-                                      : "caught by the watcher: " +
-                                            std::to_string(dropped.size()) +
-                                            (dropped.size() == 1 ? " box" : " boxes") +
-                                            " dropped");
+                                      : "caught by the watcher: " + std::to_string(dropped.size()) +
+                                            (dropped.size() == 1 ? " box" : " boxes") + " dropped");
             for (int b : dropped) {
                 SceneObject& box = *boxes[b];
                 // Back on its spot before it can be picked up again.
@@ -131,8 +130,8 @@ void RoundDirector::Steer() {
     replan_ -= Time::DeltaTime();
     if (replan_ > 0.f) return;
     replan_ = 0.25f;
-    auto target = AutopilotTarget(*round, player->Position(), LevelLayout::GoalCenter(),
-                                  playerSpeed);
+    auto target =
+        AutopilotTarget(*round, player->Position(), LevelLayout::GoalCenter(), playerSpeed);
     if (!target) {
         playerAgent->ResetPath();
     } else if (!playerAgent->HasPath() ||
@@ -159,7 +158,8 @@ void RoundDirector::LateTick() {
     const auto& carried = round->Carried();
     for (size_t k = 0; k < carried.size(); ++k) {
         SceneObject& box = *boxes[carried[k]];
-        box.SetPosition(player->Position() + Vector3(0.f, 2.2f + 0.55f * static_cast<float>(k), 0.f));
+        box.SetPosition(player->Position() +
+                        Vector3(0.f, 2.2f + 0.55f * static_cast<float>(k), 0.f));
         box.SetLocalScale(Vector3(0.5f));
     }
 }

@@ -26,8 +26,7 @@ bool Watcher::CanSee(const Vector3& point) const {
         if (cosAngle < std::cos(viewAngle * 0.5f * Deg2Rad)) return false;
     }
     RaycastHit hit;
-    return !PhysicsWorld::Instance().Raycast(eye, to / dist, &hit, dist,
-                                             LayerMask::Of(WallLayer()),
+    return !PhysicsWorld::Instance().Raycast(eye, to / dist, &hit, dist, LayerMask::Of(WallLayer()),
                                              QueryTriggerInteraction::Ignore);
 }
 
@@ -40,7 +39,9 @@ void Watcher::Initialize() {
     Enter(Mode::Patrol);
 }
 
-NavMeshAgent* Watcher::Agent() const { return Owner().GetComponent<NavMeshAgent>(); }
+NavMeshAgent* Watcher::Agent() const {
+    return Owner().GetComponent<NavMeshAgent>();
+}
 
 void Watcher::Enter(Mode m) {
     mode_ = m;
