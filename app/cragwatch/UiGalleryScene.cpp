@@ -294,6 +294,19 @@ void Build(Scene& scene) {
     b.Text(safe, "Hint", "drag the stick or use WASD", BL, {660, 240}, {300, 30}, 20.f,
            Color(0.8f, 0.8f, 0.8f, 1));
 
+    // A world-space canvas seen through the main camera, turned away a little.
+    auto& signObj = scene.CreateObject("WorldSign");
+    auto& sign = signObj.AddComponent<Canvas>();
+    sign.renderMode = RenderMode::WorldSpace;
+    RectOf(signObj).SetSizeDelta({320, 90});
+    signObj.SetLocalPosition({1.4f, 1.6f, 10.f});
+    signObj.SetLocalRotation(Euler(0.f, 25.f, 0.f));
+    signObj.SetLocalScale({0.01f, 0.01f, 0.01f});
+    SceneObject& signBg = b.Rect(signObj, "Board", C, {0, 0}, {320, 90});
+    b.Img(signBg, Color(0.35f, 0.2f, 0.45f, 1), &assets.panel).SetType(ImageType::Sliced);
+    b.Text(signObj, "Text", "world space 门", C, {0, 0}, {300, 80}, 40.f, Color::White(),
+           T::HorizontalAlign::Center);
+
     auto& driver = root.AddComponent<GalleryDriver>();
     driver.bar = &bar;
     driver.radial = &radial;

@@ -191,6 +191,15 @@ ContentErrors ContentDatabase::LoadFiles(
     ContentErrors errors;
     for (auto& [name, text] : files) Parse(name, text, errors);
     Resolve(errors);
+    // One file's problems together, files in the order given, each file's in reading order.
+    std::vector<std::string> order;
+    for (auto& f : files) order.push_back(f.first);
+    auto rank = [&](const std::string& file) {
+        return std::find(order.begin(), order.end(), file) - order.begin();
+    };
+    std::stable_sort(errors.begin(), errors.end(), [&](const ContentError& a, const ContentError& b) {
+        return rank(a.file) < rank(b.file);
+    });
     return errors;
 }
 

@@ -41,6 +41,7 @@ FontLibrary::~FontLibrary() {
         if (f->ft) FT_Done_Face(f->ft);
     }
     if (ft_) FT_Done_FreeType(static_cast<FT_Library>(ft_));
+    FcFini();  // fontconfig's configuration would otherwise outlive the process' checks
 }
 
 FaceId FontLibrary::Load(const std::string& path, int index) {

@@ -142,10 +142,12 @@ void BreakLines(const std::vector<Item>& items, float scale, float maxWidth,
     LineSpan cur;
     float x = 0.f;
     size_t lastBreak = SIZE_MAX;  // items index after which we may break
-    auto trailingWidth = [&](size_t b, size_t e) {
+    // Spaces at a wrapped line's end take no room; written ones at the end of the text or
+    // before a newline do (authored strings pad with them, e.g. "目标 (x{0})   ").
+    auto lineWidth = [&](size_t b, size_t e, bool wrapped) {
         float w = 0.f;
         for (size_t k = b; k < e; ++k) w += items[k].adv * items[k].size * scale;
-        for (size_t k = e; k > b && items[k - 1].space; --k)
+        for (size_t k = e; wrapped && k > b && items[k - 1].space; --k)
             w -= items[k - 1].adv * items[k - 1].size * scale;
         return w;
     };
@@ -153,7 +155,7 @@ void BreakLines(const std::vector<Item>& items, float scale, float maxWidth,
         const Item& it = items[i];
         if (it.kind == Kind::Newline) {
             cur.end = i;
-            cur.width = trailingWidth(cur.begin, cur.end);
+            cur.width = lineWidth(cur.begin, cur.end, false);
             lines.push_back(cur);
             cur = {i + 1, i + 1, 0.f};
             x = 0.f;
@@ -164,7 +166,7 @@ void BreakLines(const std::vector<Item>& items, float scale, float maxWidth,
         if (maxWidth > 0.f && x + w > maxWidth + 1e-3f && i > cur.begin && !it.space) {
             size_t cut = lastBreak != SIZE_MAX ? lastBreak + 1 : i;
             cur.end = cut;
-            cur.width = trailingWidth(cur.begin, cur.end);
+            cur.width = lineWidth(cur.begin, cur.end, true);
             lines.push_back(cur);
             cur = {cut, cut, 0.f};
             x = 0.f;
@@ -175,7 +177,7 @@ void BreakLines(const std::vector<Item>& items, float scale, float maxWidth,
         if (it.breakAfter) lastBreak = i;
     }
     cur.end = items.size();
-    cur.width = trailingWidth(cur.begin, cur.end);
+    cur.width = lineWidth(cur.begin, cur.end, false);
     lines.push_back(cur);
 }
 

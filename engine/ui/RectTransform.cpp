@@ -8,6 +8,7 @@ RectTransform& RectOf(SceneObject& object) {
 }
 
 void RectTransform::Awake() {
+    SyncFromTransform();  // a position set on the object before it woke is kept
     Apply();
 }
 void RectTransform::OnEnable() {

@@ -28,8 +28,10 @@ void BaseSO::Disable() {
 }
 
 void BaseSO::SubTick() {
-    Ticker::Subscribe(ticker, *this, {earlyTick, tick, lateTick, fixedTick},
-                      "data asset \"" + id + "\"");
+    Ticker::Flags flags{earlyTick, tick, lateTick, fixedTick};
+    // The description only serves the error: no allocation when all is well.
+    Ticker::Subscribe(ticker, *this, flags,
+                      flags.Any() && !ticker ? "data asset \"" + id + "\"" : std::string());
 }
 
 void BaseSO::UnsubTick() {

@@ -275,3 +275,23 @@ TEST(Layout, DegenerateInputsLayOutWithoutFailing) {
         }
     }
 }
+
+TEST(Layout, WrittenTrailingSpacesTakeRoomAndWrappedOnesDoNot) {
+    TextSettings s = Box(300, 50);
+    s.horizontal = HorizontalAlign::Right;
+    TextLayout padded, bare;
+    LayoutText("目标 (x3)   ", s, padded);
+    LayoutText("目标 (x3)", s, bare);
+    ASSERT_EQ(padded.quads.size(), bare.quads.size());
+    float pad = bare.quads.back().rect.x - padded.quads.back().rect.x;
+    EXPECT_GT(pad, 3 * 24 * 0.2f);  // three spaces push the text left
+    // At a wrap the space before the break is not counted against the width.
+    TextSettings w = Box(60, 200);
+    TextLayout wrapped;
+    LayoutText("ab cd", w, wrapped);
+    ASSERT_EQ(wrapped.lines.size(), 2u);
+    TextLayout ab;
+    LayoutText("ab", w, ab);
+    EXPECT_NEAR(wrapped.lines[0].right - wrapped.lines[0].left,
+                ab.lines[0].right - ab.lines[0].left, 0.01f);
+}

@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "engine/core/ObjectTemplate.h"
 #include "engine/ui/RectTransformUtility.h"
 
 using namespace UiTest;
@@ -133,4 +134,14 @@ TEST_F(UiFixture, CameraCanvasMapsRectanglesToTheSameScreenPoints) {
     ExpectNear(local, {5, 5}, 0.05f);
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(RectOf(o), {105, 55}, &cam));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(RectOf(o), {125, 55}, &cam));
+}
+
+TEST_F(UiFixture, PositionSetBeforeTheObjectWakesIsKept) {
+    Engine::ObjectTemplate t("Sign", [](SceneObject& root) {
+        RectOf(root).SetSizeDelta({30, 30});
+        root.SetLocalPosition({5, 6, 7});
+    });
+    SceneObject& o = Engine::Instantiate(t);
+    EXPECT_EQ(o.LocalPosition(), Vector3(5, 6, 7));
+    ExpectNear(RectOf(o).AnchoredPosition(), {5, 6});
 }

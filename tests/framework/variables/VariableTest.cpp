@@ -123,6 +123,12 @@ TEST_F(SavableTest, ShortDoubleKeepsItsExactValueThroughTheFile) {
     EXPECT_EQ(gold.ToString(), "123456789.1");
 }
 
+TEST_F(SavableTest, StoredValueOfAnotherKindFailsTheRead) {
+    GameData::Set("level", std::string("seven"));
+    auto& level = Savable<IntegerVariable>("level", 1);
+    EXPECT_THROW(level.Value(), Kestrune::ConversionError);
+}
+
 TEST_F(SavableTest, VariablesWithOneIdShareOneStoredValue) {
     auto& a = Savable<IntegerVariable>("shared", 1);
     auto& b = Savable<IntegerVariable>("shared", 1);

@@ -224,6 +224,29 @@ TEST_F(UiShot, CornerAnchorsLandInsideTheSafeArea) {
     EXPECT_TRUE(Near(At(img, W - 28, midY), Color::Black()));
 }
 
+TEST_F(UiShot, CameraCanvasDrawsWhereOverlayWould) {
+    // The scene camera sits at the origin looking down +Z; the canvas hangs 10 units ahead.
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    CameraView view(*cam);
+    auto& canvas = *canvasObject->GetComponent<Canvas>();
+    canvas.renderMode = RenderMode::ScreenSpaceCamera;
+    canvas.worldCamera = &view;
+    canvas.planeDistance = 10.f;
+    Make(*canvasObject, {0, 0}, {20, 20}, {40, 40})
+        .AddComponent<UI::Image>()
+        .SetColor(Color::Red());
+    SceneObject& mid = Make(*canvasObject, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    RectOf(mid).SetPivot({0.5f, 0.5f});
+    Engine::Image img = Frame("camera-canvas");
+    EXPECT_TRUE(Near(At(img, 40, 40), Color::Red()));
+    EXPECT_TRUE(Near(At(img, 15, 15), Color::Black()));
+    EXPECT_TRUE(Near(At(img, 65, 65), Color::Black()));
+    Vector2 centre = RectTransformUtility::WorldToScreenPoint(&view, mid.Position());
+    EXPECT_NEAR(centre.x, W / 2.f, 0.5f);
+    EXPECT_NEAR(centre.y, H / 2.f, 0.5f);
+}
+
 TEST_F(UiShot, MouseClickQueuedInSdlReachesTheButton) {
     SceneObject& o = Make(*canvasObject, {0.5f, 0.5f}, {0, 0}, {100, 60});
     o.AddComponent<UI::Image>().SetColor(Color(0.2f, 0.4f, 0.9f, 1));
