@@ -14,6 +14,7 @@
 #include <map>
 #include <new>
 
+#include "AllocationCounter.h"
 #include "framework/storage/Nrbf.h"
 #include "framework/storage/PersistentData.h"
 
@@ -25,20 +26,6 @@ enum class Season { Spring, Summer, Autumn, Winter };
 }
 KESTRUNE_PERSISTENT_ENUM(Kestrune::Testing::Season, "Kestrune.Testing.Season");
 
-// Counting replacements of the global allocation functions (malloc-backed on purpose).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -111,9 +98,9 @@ void BM_Decode(benchmark::State& state) {
     Nrbf::Deserialize(Bytes());  // warm the reader's reused tables
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = static_cast<long>(Bench::Allocations());
         auto store = Nrbf::Deserialize(Bytes());
-        allocations = g_allocations.load() - before;
+        allocations = static_cast<long>(Bench::Allocations()) - before;
         benchmark::DoNotOptimize(store.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Bytes().size()));
@@ -125,9 +112,9 @@ BENCHMARK(BM_Decode);
 void BM_CopyStore(benchmark::State& state) {
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load();
+        const long before = static_cast<long>(Bench::Allocations());
         auto copy = std::make_unique<PersistentData>(Store());
-        allocations = g_allocations.load() - before;
+        allocations = static_cast<long>(Bench::Allocations()) - before;
         benchmark::DoNotOptimize(copy.get());
     }
     state.counters["allocs"] = static_cast<double>(allocations);

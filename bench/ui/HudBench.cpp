@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UIRenderer.h"
 
-long AllocationCount();
 
 using namespace Engine;
 using namespace Engine::UI;
@@ -94,7 +94,7 @@ BENCHMARK(BM_HudRebuilt)->Unit(benchmark::kMicrosecond);
 void BM_HudUnchanged(benchmark::State& state) {
     Hud hud;
     hud.Unchanged();
-    long before = AllocationCount();
+    long before = static_cast<long>(Bench::Allocations());
     int64_t frames = 0;
     for (auto _ : state) {
         hud.Unchanged();
@@ -102,7 +102,7 @@ void BM_HudUnchanged(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        frames ? static_cast<double>(AllocationCount() - before) / static_cast<double>(frames)
+        frames ? static_cast<double>(static_cast<long>(Bench::Allocations()) - before) / static_cast<double>(frames)
                : 0.0;
 }
 BENCHMARK(BM_HudUnchanged)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // Ray, sphere and overlap queries. Layer masks and trigger handling are applied in the
 // broadphase callbacks, so filtered colliders cost no narrow-phase test.
+#include <utility>
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
@@ -35,10 +36,12 @@ void Fill(RaycastHit& h, const btCollisionObject* o, const btVector3& point,
     h.object = &c->Owner();
 }
 
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& a, const btVector3& b, const PhysicsWorldImpl& w, LayerMask m,
-               QueryTriggerInteraction q)
-        : ClosestRayResultCallback(a, b), world(w), mask(m), triggers(q) {}
+// Every query callback filters candidates the same way: layer mask and trigger rule.
+template <class Base>
+struct Filtered : Base {
+    template <class... A>
+    Filtered(const PhysicsWorldImpl& w, LayerMask m, QueryTriggerInteraction q, A&&... baseArgs)
+        : Base(std::forward<A>(baseArgs)...), world(w), mask(m), triggers(q) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return world.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
                              triggers);
@@ -48,14 +51,13 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     QueryTriggerInteraction triggers;
 };
 
-struct AllRays : btCollisionWorld::RayResultCallback {
+using ClosestRay = Filtered<btCollisionWorld::ClosestRayResultCallback>;
+using ClosestSweep = Filtered<btCollisionWorld::ClosestConvexResultCallback>;
+
+struct AllRays : Filtered<btCollisionWorld::RayResultCallback> {
     AllRays(const PhysicsWorldImpl& w, LayerMask m, QueryTriggerInteraction q, float len,
             std::vector<RaycastHit>& out, const btVector3& a, const btVector3& b)
-        : world(w), mask(m), triggers(q), length(len), hits(out), from(a), to(b) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return world.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                             triggers);
-    }
+        : Filtered(w, m, q), length(len), hits(out), from(a), to(b) {}
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_collisionObject->getWorldTransform().getBasis() *
@@ -66,31 +68,15 @@ struct AllRays : btCollisionWorld::RayResultCallback {
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;  // keep going: every hit is wanted
     }
-    const PhysicsWorldImpl& world;
-    LayerMask mask;
-    QueryTriggerInteraction triggers;
     float length;
     std::vector<RaycastHit>& hits;
     btVector3 from, to;
 };
 
-struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const btVector3& a, const btVector3& b, const PhysicsWorldImpl& w, LayerMask m,
-                 QueryTriggerInteraction q)
-        : ClosestConvexResultCallback(a, b), world(w), mask(m), triggers(q) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return world.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                             triggers);
-    }
-    const PhysicsWorldImpl& world;
-    LayerMask mask;
-    QueryTriggerInteraction triggers;
-};
-
-struct Overlaps : btCollisionWorld::ContactResultCallback {
+struct Overlaps : Filtered<btCollisionWorld::ContactResultCallback> {
     Overlaps(const PhysicsWorldImpl& w, LayerMask m, QueryTriggerInteraction q,
              std::vector<Collider*>& out)
-        : world(w), mask(m), triggers(q), found(out) {}
+        : Filtered(w, m, q), found(out) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return ColliderOf(o) && world.Accepts(o, mask, triggers);
@@ -103,9 +89,6 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
         if (Collider* c = ColliderOf(o)) found.push_back(c);
         return 0.f;
     }
-    const PhysicsWorldImpl& world;
-    LayerMask mask;
-    QueryTriggerInteraction triggers;
     std::vector<Collider*>& found;
 };
 }  // namespace
@@ -125,7 +108,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     float len = std::min(maxDistance, kMaxQueryDistance);
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + glm::normalize(direction) * len);
-    ClosestRay cb(from, to, *impl_, mask, q);
+    ClosestRay cb(*impl_, mask, q, from, to);
     impl_->world->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit)
@@ -163,7 +146,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     btVector3 to = ToBt(origin + glm::normalize(direction) * len);
     btSphereShape sphere(radius);
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-    ClosestSweep cb(from, to, *impl_, mask, q);
+    ClosestSweep cb(*impl_, mask, q, from, to);
     impl_->world->convexSweepTest(&sphere, a, b, cb);
     if (!cb.hasHit()) return false;
     if (hit)

@@ -11,6 +11,7 @@
 #include "engine/authoring/PhysicsSettings.h"
 #include "engine/content/JsonReader.h"
 #include "engine/content/JsonWriter.h"
+#include "engine/log/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -265,4 +266,29 @@ TEST_F(Authored, DumpedInstanceReadsBackAsTheSameTemplate) {
     EXPECT_EQ(copy.Layer(), 8);
     EXPECT_EQ(copy.GetComponent<TwoBoneIKConstraint>()->target.Get(), copy.Find("Goal"));
     EXPECT_EQ(copy.GetComponent<Animator>()->CurrentStateName(0), "wave");
+}
+
+TEST_F(Authored, FieldsWrittenIntoLiveComponentsTakeEffectThroughTheirSetters) {
+    // What the inspector does: write through the declaration into a running component.
+    auto write = [this](Component& c, const char* json) {
+        SceneReferences refs(db, S());
+        Content::ContentErrors errors;
+        const nlohmann::json values = nlohmann::json::parse(json);  // the reader keeps a pointer
+        Content::JsonReader reader(values, "edit.json", "", refs, errors, c.TypeName());
+        c.Fields(reader);
+        reader.Finish();
+        for (auto& e : errors) ADD_FAILURE() << e.ToString();
+    };
+    SceneObject* door = runner->Find("Door");
+    write(*door->GetComponent<BoxCollider>(), R"({"size": [1, 3, 6]})");
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsWorld::Instance().Raycast({5, 2.8f, -5}, {0, 0, 1}, &hit, 10.f));
+    EXPECT_NEAR(hit.distance, 2.f, 1e-3f);  // the box now reaches z = -3
+
+    auto* agent = runner->GetComponent<NavMeshAgent>();
+    LogCapture log;
+    write(*agent, R"({"speed": -3, "radius": 0.25})");
+    EXPECT_FLOAT_EQ(agent->Speed(), 5.f);  // refused, as from code
+    EXPECT_TRUE(log.Contains("NavMeshAgent speed must be a non-negative number"));
+    EXPECT_FLOAT_EQ(agent->Radius(), 0.25f);
 }
