@@ -45,8 +45,6 @@ struct LevelLayout {
     static Engine::Vector3 GoalSize() { return {6.f, 2.f, 5.f}; }
     static Engine::Vector3 WatcherStart() { return {0.f, 0.f, 12.f}; }
     static std::vector<Engine::Vector3> Waypoints();
-    // The wall between (-10, 6) and (-2, 6), 2 m high: a tester's screen for line of sight.
-    static Engine::Vector3 TestWallCenter() { return {-6.f, 1.f, 6.f}; }
 };
 
 // Layer of the walls: sight lines are cast against it alone.
