@@ -13,10 +13,10 @@
 
 namespace Kestrune::Variables {
 
-template <class TType, class TVariable, class TResponse>
-class BaseVariableListener : public Events::BaseEventListener<TVariable, TResponse> {
-    using Base = Events::BaseEventListener<TVariable, TResponse>;
-
+// A listener on a variable that, with setOnEnable, also hears the variable's current value
+// when it is enabled and when it is initialised (one mixin for plain and convertible ones).
+template <class Base>
+class SetOnEnableListener : public Base {
 public:
     bool setOnEnable = false;
 
@@ -38,33 +38,14 @@ private:
         if (setOnEnable && this->event) this->OnEventRaised(this->event->Value());
     }
 };
+
+template <class TType, class TVariable, class TResponse>
+class BaseVariableListener
+    : public SetOnEnableListener<Events::BaseEventListener<TVariable, TResponse>> {};
 
 template <class TType, class TVariable>
 class BaseConvertibleVariableListener
-    : public Events::BaseConvertibleEventListener<TType, TVariable> {
-    using Base = Events::BaseConvertibleEventListener<TType, TVariable>;
-
-public:
-    bool setOnEnable = false;
-
-    void DoEnable() override {
-        Base::DoEnable();
-        Push();
-    }
-    void Initialize() override {
-        Base::Initialize();
-        Push();
-    }
-    void Fields(Engine::FieldVisitor& f) override {
-        Base::Fields(f);
-        f("setOnEnable", setOnEnable);
-    }
-
-private:
-    void Push() {
-        if (setOnEnable && this->event) this->OnEventRaised(this->event->Value());
-    }
-};
+    : public SetOnEnableListener<Events::BaseConvertibleEventListener<TType, TVariable>> {};
 
 class BooleanVariable : public BaseVariable<bool> {};
 class IntegerVariable : public BaseVariable<int32_t> {};
