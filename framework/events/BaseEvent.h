@@ -15,51 +15,67 @@
 
 namespace Kestrune::Events {
 
+// The registered listeners of one event and the raise walk they share.
+template <class Listener>
+class ListenerList {
+public:
+    // Appends unless already registered (identity).
+    void Add(Listener* listener) {
+        if (!listener) return;
+        if (std::find(items_.begin(), items_.end(), listener) == items_.end())
+            items_.push_back(listener);
+        ++changes_;
+    }
+    void Remove(Listener* listener) {
+        auto it = std::find(items_.begin(), items_.end(), listener);
+        if (it != items_.end()) items_.erase(it);
+        ++changes_;
+    }
+    void Clear() {
+        items_.clear();
+        ++changes_;
+    }
+    size_t Size() const { return items_.size(); }
+
+    // Calls `call(listener)` by position from the last to the first. The live list is read
+    // again only after a listener changed it (the change counter), so a quiet raise is a
+    // plain loop; a listener may have removed others below it: never read past the live end.
+    template <class F>
+    void RaiseFromLast(F&& call) {
+        Listener* const* data = items_.data();
+        size_t size = items_.size();
+        uint64_t seen = changes_;
+        for (size_t i = size; i-- > 0;) {
+            if (seen != changes_) {
+                data = items_.data();
+                size = items_.size();
+                seen = changes_;
+            }
+            if (i < size) call(*data[i]);
+        }
+    }
+
+private:
+    std::vector<Listener*> items_;
+    uint64_t changes_ = 0;
+};
+
 template <class... T>
 class BaseEvent : public Core::BaseSO, public IEvent<T...> {
 public:
     using Listener = IEventListener<T...>;
 
     void Raise(const T&... value) override {
-        // Positions run down from the last; the live list is read again only after a
-        // listener changed it (the change counter), so a quiet raise is a plain loop. A
-        // listener may have removed others below it: never read past the live end.
-        Listener* const* data = listeners.data();
-        size_t size = listeners.size();
-        uint64_t seen = changes_;
-        for (size_t i = size; i-- > 0;) {
-            if (seen != changes_) {
-                data = listeners.data();
-                size = listeners.size();
-                seen = changes_;
-            }
-            if (i < size) data[i]->OnEventRaised(value...);
-        }
+        listeners.RaiseFromLast([&](Listener& l) { l.OnEventRaised(value...); });
     }
-    // Appends unless already registered (identity).
-    void AddListener(Listener* listener) override {
-        if (!listener) return;
-        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-            listeners.push_back(listener);
-        ++changes_;
-    }
-    void RemoveListener(Listener* listener) override {
-        auto it = std::find(listeners.begin(), listeners.end(), listener);
-        if (it != listeners.end()) listeners.erase(it);
-        ++changes_;
-    }
-    void RemoveAll() override {
-        listeners.clear();
-        ++changes_;
-    }
+    void AddListener(Listener* listener) override { listeners.Add(listener); }
+    void RemoveListener(Listener* listener) override { listeners.Remove(listener); }
+    void RemoveAll() override { listeners.Clear(); }
 
-    size_t ListenerCount() const { return listeners.size(); }
+    size_t ListenerCount() const { return listeners.Size(); }
 
 protected:
-    std::vector<Listener*> listeners;
-
-private:
-    uint64_t changes_ = 0;
+    ListenerList<Listener> listeners;
 };
 
 // The typed event also keeps a hand-raise value for the authoring tool; the game never reads it.
@@ -71,44 +87,17 @@ public:
 
     T debugValue{};
 
-    void AddListener(Listener* listener) override {
-        if (!listener) return;
-        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-            listeners.push_back(listener);
-        ++changes_;
-    }
-    void RemoveListener(Listener* listener) override {
-        auto it = std::find(listeners.begin(), listeners.end(), listener);
-        if (it != listeners.end()) listeners.erase(it);
-        ++changes_;
-    }
-    void RemoveAll() override {
-        listeners.clear();
-        ++changes_;
-    }
+    void AddListener(Listener* listener) override { listeners.Add(listener); }
+    void RemoveListener(Listener* listener) override { listeners.Remove(listener); }
+    void RemoveAll() override { listeners.Clear(); }
     void Raise(const T& value) override {
-        // Positions run down from the last; the live list is read again only after a
-        // listener changed it (the change counter), so a quiet raise is a plain loop.
-        Listener* const* data = listeners.data();
-        size_t size = listeners.size();
-        uint64_t seen = changes_;
-        for (size_t i = size; i-- > 0;) {
-            if (seen != changes_) {
-                data = listeners.data();
-                size = listeners.size();
-                seen = changes_;
-            }
-            if (i < size) data[i]->OnEventRaised(value);
-        }
+        listeners.RaiseFromLast([&](Listener& l) { l.OnEventRaised(value); });
     }
 
-    size_t ListenerCount() const { return listeners.size(); }
+    size_t ListenerCount() const { return listeners.Size(); }
 
 protected:
-    std::vector<Listener*> listeners;
-
-private:
-    uint64_t changes_ = 0;
+    ListenerList<Listener> listeners;
 };
 
 }  // namespace Kestrune::Events
