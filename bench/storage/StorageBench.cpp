@@ -26,7 +26,6 @@ enum class Season { Spring, Summer, Autumn, Winter };
 }
 KESTRUNE_PERSISTENT_ENUM(Kestrune::Testing::Season, "Kestrune.Testing.Season");
 
-
 namespace {
 
 // 2,000 keys: ten kinds in turn, keys shaped like the game's ("id_suffix").

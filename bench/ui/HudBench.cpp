@@ -17,7 +17,6 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UIRenderer.h"
 
-
 using namespace Engine;
 using namespace Engine::UI;
 namespace UI = Engine::UI;
@@ -102,7 +101,8 @@ void BM_HudUnchanged(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocations_per_frame"] =
-        frames ? static_cast<double>(static_cast<long>(Bench::Allocations()) - before) / static_cast<double>(frames)
+        frames ? static_cast<double>(static_cast<long>(Bench::Allocations()) - before) /
+                     static_cast<double>(frames)
                : 0.0;
 }
 BENCHMARK(BM_HudUnchanged)->Unit(benchmark::kMicrosecond);

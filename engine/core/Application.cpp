@@ -31,7 +31,9 @@ Application::~Application() {
     CurrentApp() = nullptr;
 }
 
-Application* Application::Current() { return CurrentApp(); }
+Application* Application::Current() {
+    return CurrentApp();
+}
 
 Event<>::Token Application::AddPhaseCallback(FramePhase phase, std::function<void()> cb) {
     return phases_[static_cast<size_t>(phase)].Add(std::move(cb));
@@ -41,7 +43,9 @@ void Application::RemovePhaseCallback(FramePhase phase, Event<>::Token token) {
     phases_[static_cast<size_t>(phase)].Remove(token);
 }
 
-void Application::RunPhase(FramePhase p) { phases_[static_cast<size_t>(p)].Invoke(); }
+void Application::RunPhase(FramePhase p) {
+    phases_[static_cast<size_t>(p)].Invoke();
+}
 
 void Application::RunFrame(float unscaledDelta) {
     if (!(unscaledDelta >= 0.f)) unscaledDelta = 0.f;  // NaN and negatives: a frozen frame

@@ -23,7 +23,9 @@ std::string Demangle(const std::type_info& info) {
 
 Component::~Component() = default;
 
-std::string Component::TypeName() const { return Demangle(typeid(*this)); }
+std::string Component::TypeName() const {
+    return Demangle(typeid(*this));
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -83,8 +85,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
                                           owner_ ? owner_->Name() : std::string());
 }
 
-void Component::StopRoutine(RoutineHandle handle) { RoutineScheduler::Main().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    RoutineScheduler::Main().Stop(handle);
+}
 
-void Component::StopAllRoutines() { RoutineScheduler::Main().StopAll(this); }
+void Component::StopAllRoutines() {
+    RoutineScheduler::Main().StopAll(this);
+}
 
 }  // namespace Engine

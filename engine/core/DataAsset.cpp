@@ -4,6 +4,8 @@
 
 namespace Engine {
 
-std::string DataAsset::TypeName() const { return Demangle(typeid(*this)); }
+std::string DataAsset::TypeName() const {
+    return Demangle(typeid(*this));
+}
 
 }  // namespace Engine

@@ -72,6 +72,8 @@ private:
 };
 
 // True when `o` is set and not destroyed.
-inline bool IsAlive(const Object* o) { return o && !o->IsDestroyed(); }
+inline bool IsAlive(const Object* o) {
+    return o && !o->IsDestroyed();
+}
 
 }  // namespace Engine

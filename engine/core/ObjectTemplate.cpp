@@ -9,8 +9,10 @@ namespace {
 SceneObject& Build(const ObjectTemplate& t, SceneObject* parent, const Vector3* pos,
                    const Quaternion* rot) {
     SceneObject* root;
-    if (parent) root = &parent->CreateChild(t.Name() + "(Clone)");
-    else root = &SceneManager::Instance().ActiveScene().CreateObject(t.Name() + "(Clone)");
+    if (parent)
+        root = &parent->CreateChild(t.Name() + "(Clone)");
+    else
+        root = &SceneManager::Instance().ActiveScene().CreateObject(t.Name() + "(Clone)");
     // Under construction nothing enables, so the recipe may add components in any order.
     Lifecycle::BeginConstruction(*root, t.Active());
     if (t.GetRecipe()) t.GetRecipe()(*root);

@@ -8,15 +8,19 @@
 
 namespace Engine {
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 SceneObject& Scene::CreateObject(std::string name) {
     auto o = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
     SceneObject& ref = *o;
     o->scene_ = this;
     roots_.push_back(std::move(o));
-    if (constructing_) Lifecycle::BeginConstruction(ref, true);
-    else ref.RefreshActive();
+    if (constructing_)
+        Lifecycle::BeginConstruction(ref, true);
+    else
+        ref.RefreshActive();
     return ref;
 }
 
@@ -67,7 +71,9 @@ void SceneManager::Register(std::string name, Builder builder) {
     builders_[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::Has(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+bool SceneManager::Has(std::string_view name) const {
+    return builders_.find(name) != builders_.end();
+}
 
 std::vector<std::string> SceneManager::Names() const {
     std::vector<std::string> out;
@@ -103,7 +109,9 @@ void SceneManager::Activate(const std::string& name) {
     sceneLoaded.Invoke(*active_);
 }
 
-void SceneManager::LoadScene(const std::string& name) { Activate(name); }
+void SceneManager::LoadScene(const std::string& name) {
+    Activate(name);
+}
 
 AsyncOperation& SceneManager::LoadSceneAsync(const std::string& name) {
     operations_.push_back(std::make_unique<AsyncOperation>());
@@ -127,7 +135,9 @@ AsyncOperation& SceneManager::LoadSceneAsync(const std::string& name) {
     return op;
 }
 
-bool SceneManager::IsLoading() const { return pending_ != nullptr; }
+bool SceneManager::IsLoading() const {
+    return pending_ != nullptr;
+}
 
 void SceneManager::Update() {
     if (!pending_) return;

@@ -78,8 +78,12 @@ namespace {
 uint64_t g_hierarchyRevision = 1;
 }
 
-uint64_t HierarchyRevision() { return g_hierarchyRevision; }
-void detail::BumpHierarchyRevision() { ++g_hierarchyRevision; }
+uint64_t HierarchyRevision() {
+    return g_hierarchyRevision;
+}
+void detail::BumpHierarchyRevision() {
+    ++g_hierarchyRevision;
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -116,8 +120,10 @@ void SceneObject::SetParentRaw(SceneObject* parent, Scene* rootScene) {
                 return;
             }
     };
-    if (parent_) take(parent_->children_);
-    else if (scene_) take(scene_->roots_);
+    if (parent_)
+        take(parent_->children_);
+    else if (scene_)
+        take(scene_->roots_);
     if (!self) throw std::logic_error("SetParent on an object that has no owner");
     detail::BumpHierarchyRevision();
     parent_ = parent;
@@ -202,7 +208,9 @@ const Matrix4& SceneObject::LocalToWorld() const {
     UpdateWorld();
     return world_;
 }
-Matrix4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Matrix4 SceneObject::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
 Vector3 SceneObject::Position() const {
     UpdateWorld();
@@ -242,13 +250,17 @@ Vector3 SceneObject::InverseTransformDirection(const Vector3& d) const {
 
 void SceneObject::Rotate(const Vector3& axis, float degrees, Space space) {
     Quaternion q = AngleAxis(degrees, axis);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * Rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * Rotation());
 }
 void SceneObject::Rotate(const Vector3& e, Space space) {
     Quaternion q = Euler(e);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * Rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * Rotation());
 }
 void SceneObject::Translate(const Vector3& d, Space space) {
     SetPosition(Position() + (space == Space::Self ? TransformDirection(d) : d));
@@ -286,7 +298,9 @@ Graveyard& Grave() {
 }
 }  // namespace
 
-void Lifecycle::QueueStart(Component& c) { StartQueue().emplace_back(&c); }
+void Lifecycle::QueueStart(Component& c) {
+    StartQueue().emplace_back(&c);
+}
 
 void Lifecycle::RunPendingStarts() {
     auto& scratch = StartScratch();
@@ -297,8 +311,12 @@ void Lifecycle::RunPendingStarts() {
     scratch.clear();
 }
 
-void Lifecycle::Bury(std::unique_ptr<SceneObject> o) { Grave().objects.push_back(std::move(o)); }
-void Lifecycle::Bury(std::unique_ptr<Component> c) { Grave().components.push_back(std::move(c)); }
+void Lifecycle::Bury(std::unique_ptr<SceneObject> o) {
+    Grave().objects.push_back(std::move(o));
+}
+void Lifecycle::Bury(std::unique_ptr<Component> c) {
+    Grave().components.push_back(std::move(c));
+}
 
 void Lifecycle::Flush() {
     // Freeing may not run hooks (they ran at Destroy), so plain clears are safe.
@@ -361,9 +379,10 @@ void Destroy(SceneObject& object) {
                 return;
             }
     };
-    if (object.Parent()) take(const_cast<std::vector<std::unique_ptr<SceneObject>>&>(
-        object.Parent()->Children()));
-    else if (Scene* s = object.GetScene()) take(const_cast<std::vector<std::unique_ptr<SceneObject>>&>(s->Roots()));
+    if (object.Parent())
+        take(const_cast<std::vector<std::unique_ptr<SceneObject>>&>(object.Parent()->Children()));
+    else if (Scene* s = object.GetScene())
+        take(const_cast<std::vector<std::unique_ptr<SceneObject>>&>(s->Roots()));
     if (self) Lifecycle::Bury(std::move(self));
 }
 
@@ -381,6 +400,8 @@ void Destroy(Component& component) {
         }
 }
 
-void FlushDestroyed() { Lifecycle::Flush(); }
+void FlushDestroyed() {
+    Lifecycle::Flush();
+}
 
 }  // namespace Engine

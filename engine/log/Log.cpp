@@ -25,16 +25,25 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
-void Log::Info(std::string_view m, std::string_view c) { Write(LogLevel::Info, m, c); }
-void Log::Warning(std::string_view m, std::string_view c) { Write(LogLevel::Warning, m, c); }
-void Log::Error(std::string_view m, std::string_view c) { Write(LogLevel::Error, m, c); }
+void Log::Info(std::string_view m, std::string_view c) {
+    Write(LogLevel::Info, m, c);
+}
+void Log::Warning(std::string_view m, std::string_view c) {
+    Write(LogLevel::Warning, m, c);
+}
+void Log::Error(std::string_view m, std::string_view c) {
+    Write(LogLevel::Error, m, c);
+}
 
 void Log::Write(LogLevel level, std::string_view message, std::string_view context) {
     LogEntry e{level, std::string(message), std::string(context)};
@@ -86,7 +95,9 @@ void Log::SetMinimumConsoleLevel(LogLevel level) {
 LogCapture::LogCapture() {
     sink_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sink_);
+}
 
 std::vector<std::string> LogCapture::Messages(LogLevel level) const {
     std::vector<std::string> out;

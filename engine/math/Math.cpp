@@ -133,8 +133,12 @@ Vector3 Normalized(const Vector3& v) {
     float m = Magnitude(v);
     return m > 1e-5f ? v / m : Vector3(0.f);
 }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+float Magnitude(const Vector3& v) {
+    return std::sqrt(glm::dot(v, v));
+}
 
 float Repeat360(float degrees) {
     float r = std::fmod(degrees, 360.f);
@@ -142,12 +146,24 @@ float Repeat360(float degrees) {
     if (r >= 360.f) r = 0.f;
     return r;
 }
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.f : Clamp01((v - a) / (b - a)); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.f : Clamp01((v - a) / (b - a));
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
 
 bool Color::FromHex(std::string_view hex, Color& out) {
     if (hex.empty() || hex[0] != '#' || (hex.size() != 7 && hex.size() != 9)) return false;

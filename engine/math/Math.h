@@ -4,12 +4,11 @@
 #pragma once
 
 #define GLM_ENABLE_EXPERIMENTAL
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <algorithm>
-#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -35,13 +34,17 @@ inline constexpr Vector3 Left{-1.f, 0.f, 0.f};
 inline constexpr float Deg2Rad = 3.14159265358979323846f / 180.f;
 inline constexpr float Rad2Deg = 180.f / 3.14159265358979323846f;
 
-inline Quaternion Identity() { return Quaternion(1.f, 0.f, 0.f, 0.f); }
+inline Quaternion Identity() {
+    return Quaternion(1.f, 0.f, 0.f, 0.f);
+}
 
 // Rotation of `degrees` about `axis` (need not be normalised).
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 // Euler angles in degrees, applied Z first, then X, then Y (roll, pitch, yaw).
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 // Inverse of Euler(): each angle brought into [0, 360).
 Vector3 EulerAngles(const Quaternion& q);
 // Rotation whose forward (+Z) points along `forward` and whose up is as close to `up` as possible.

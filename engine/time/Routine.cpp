@@ -66,7 +66,9 @@ RoutineScheduler& RoutineScheduler::Main() {
     return s;
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, WaitKind kind, double value,
                                std::function<bool()> condition) {
@@ -79,10 +81,18 @@ void RoutineScheduler::Suspend(std::coroutine_handle<> leaf, WaitKind kind, doub
     e.frame = Time::FrameCount();
     e.condition = std::move(condition);
     switch (kind) {
-        case WaitKind::Seconds: e.until = Time::TimeAsDouble() + value; break;
-        case WaitKind::Realtime: e.until = Time::RealtimeAsDouble() + value; break;
-        case WaitKind::Frames: e.until = static_cast<double>(e.frame) + (value < 1 ? 1 : value); break;
-        default: e.until = 0; break;
+        case WaitKind::Seconds:
+            e.until = Time::TimeAsDouble() + value;
+            break;
+        case WaitKind::Realtime:
+            e.until = Time::RealtimeAsDouble() + value;
+            break;
+        case WaitKind::Frames:
+            e.until = static_cast<double>(e.frame) + (value < 1 ? 1 : value);
+            break;
+        default:
+            e.until = 0;
+            break;
     }
 }
 
@@ -131,12 +141,18 @@ bool RoutineScheduler::Ready(const Entry& e) const {
     if (e.stopped) return false;
     int64_t frame = Time::FrameCount();
     switch (e.kind) {
-        case WaitKind::EndOfFrame: return false;
-        case WaitKind::NextFrame: return frame > e.frame;
-        case WaitKind::Seconds: return frame > e.frame && Time::TimeAsDouble() >= e.until;
-        case WaitKind::Realtime: return frame > e.frame && Time::RealtimeAsDouble() >= e.until;
-        case WaitKind::Frames: return static_cast<double>(frame) >= e.until;
-        case WaitKind::Until: return frame > e.frame && (!e.condition || e.condition());
+        case WaitKind::EndOfFrame:
+            return false;
+        case WaitKind::NextFrame:
+            return frame > e.frame;
+        case WaitKind::Seconds:
+            return frame > e.frame && Time::TimeAsDouble() >= e.until;
+        case WaitKind::Realtime:
+            return frame > e.frame && Time::RealtimeAsDouble() >= e.until;
+        case WaitKind::Frames:
+            return static_cast<double>(frame) >= e.until;
+        case WaitKind::Until:
+            return frame > e.frame && (!e.condition || e.condition());
     }
     return false;
 }

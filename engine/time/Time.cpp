@@ -25,7 +25,9 @@ void Time::SetFixedDeltaTime(float dt) {
     S().fixedDelta = dt;
 }
 
-void Time::Reset() { S() = State{}; }
+void Time::Reset() {
+    S() = State{};
+}
 
 void Time::BeginFrame(float unscaledDelta) {
     unscaledDelta = std::clamp(unscaledDelta, 0.f, MaxDelta);

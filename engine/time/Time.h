@@ -14,7 +14,9 @@ public:
     // Unscaled seconds since the run started.
     static float Realtime() { return static_cast<float>(S().realtime); }
     static double RealtimeAsDouble() { return S().realtime; }
-    static float DeltaTime() { return S().inFixedStep ? S().fixedDelta * S().timeScale : S().delta; }
+    static float DeltaTime() {
+        return S().inFixedStep ? S().fixedDelta * S().timeScale : S().delta;
+    }
     static float UnscaledDeltaTime() { return S().unscaledDelta; }
     static float TimeScale() { return S().timeScale; }
     static void SetTimeScale(float scale);

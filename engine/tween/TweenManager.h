@@ -78,7 +78,8 @@ private:
     int advances_ = 0;
     int advancing_ = 0;
     bool dirty_ = false;
-    Application* boundApp_ = nullptr;  // the run whose shutdown kills every tween  // some record died or joined a sequence since the last Compact
+    Application* boundApp_ = nullptr;  // the run whose shutdown kills every tween  // some record
+                                       // died or joined a sequence since the last Compact
 };
 
 }  // namespace Engine

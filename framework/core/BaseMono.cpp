@@ -9,9 +9,9 @@ void BaseMono::SubTick() {
     Ticker::Flags flags{earlyTick, tick, lateTick, fixedTick};
     // The description only serves the error; building it on every enable would allocate on
     // the pool's steady-state path.
-    Ticker::Subscribe(ticker, *this, flags,
-                      flags.Any() && !ticker ? TypeName() + " on \"" + Owner().Name() + "\""
-                                             : std::string());
+    Ticker::Subscribe(
+        ticker, *this, flags,
+        flags.Any() && !ticker ? TypeName() + " on \"" + Owner().Name() + "\"" : std::string());
 }
 
 void BaseMono::UnsubTick() {

@@ -35,16 +35,38 @@ void Ticker::Remove(ListPtr& list, IEntity& e) {
     }
 }
 
-void Ticker::SubEarlyTick(IEntity& e) { Validate(); Add(earlyList, e); }
-void Ticker::SubTick(IEntity& e) { Validate(); Add(tickList, e); }
-void Ticker::SubLateTick(IEntity& e) { Validate(); Add(lateList, e); }
-void Ticker::SubFixedTick(IEntity& e) { Validate(); Add(fixedList, e); }
-void Ticker::UnsubEarlyTick(IEntity& e) { Remove(earlyList, e); }
-void Ticker::UnsubTick(IEntity& e) { Remove(tickList, e); }
-void Ticker::UnsubLateTick(IEntity& e) { Remove(lateList, e); }
-void Ticker::UnsubFixedTick(IEntity& e) { Remove(fixedList, e); }
+void Ticker::SubEarlyTick(IEntity& e) {
+    Validate();
+    Add(earlyList, e);
+}
+void Ticker::SubTick(IEntity& e) {
+    Validate();
+    Add(tickList, e);
+}
+void Ticker::SubLateTick(IEntity& e) {
+    Validate();
+    Add(lateList, e);
+}
+void Ticker::SubFixedTick(IEntity& e) {
+    Validate();
+    Add(fixedList, e);
+}
+void Ticker::UnsubEarlyTick(IEntity& e) {
+    Remove(earlyList, e);
+}
+void Ticker::UnsubTick(IEntity& e) {
+    Remove(tickList, e);
+}
+void Ticker::UnsubLateTick(IEntity& e) {
+    Remove(lateList, e);
+}
+void Ticker::UnsubFixedTick(IEntity& e) {
+    Remove(fixedList, e);
+}
 
-void Ticker::Fields(Engine::FieldVisitor& f) { f("tickerMonoPrefab", tickerMonoPrefab); }
+void Ticker::Fields(Engine::FieldVisitor& f) {
+    f("tickerMonoPrefab", tickerMonoPrefab);
+}
 
 void Ticker::Subscribe(Ticker* t, IEntity& e, Flags f, const std::string& who) {
     if (f.Any() && !t) throw std::logic_error(who + " sets a tick flag but has no ticker");
@@ -103,14 +125,20 @@ void Ticker::Dispatch(const ListPtr& list, Kind kind) {
     }
 }
 
-void Ticker::EarlyTick() { Dispatch(earlyList, Kind::Early); }
+void Ticker::EarlyTick() {
+    Dispatch(earlyList, Kind::Early);
+}
 void Ticker::Tick() {
     Dispatch(tickList, Kind::Tick);
     Engine::TweenManager::Instance().Advance(Engine::Time::DeltaTime(),
                                              Engine::Time::UnscaledDeltaTime());
 }
-void Ticker::LateTick() { Dispatch(lateList, Kind::Late); }
-void Ticker::FixedTick() { Dispatch(fixedList, Kind::Fixed); }
+void Ticker::LateTick() {
+    Dispatch(lateList, Kind::Late);
+}
+void Ticker::FixedTick() {
+    Dispatch(fixedList, Kind::Fixed);
+}
 
 void TickerMono::OnEnable() {
     auto* app = Engine::Application::Current();
@@ -128,7 +156,9 @@ void TickerMono::OnEnable() {
     });
 }
 
-void TickerMono::Start() { Engine::SceneManager::Instance().DontDestroyOnLoad(Owner()); }
+void TickerMono::Start() {
+    Engine::SceneManager::Instance().DontDestroyOnLoad(Owner());
+}
 
 void TickerMono::OnDisable() {
     auto* app = Engine::Application::Current();

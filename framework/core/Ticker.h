@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectTemplate.h"
-#include "engine/core/Component.h"
 #include "framework/core/IEntity.h"
 
 namespace Kestrune::Core {

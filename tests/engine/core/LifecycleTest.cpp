@@ -15,6 +15,7 @@ std::vector<std::string> g_calls;
 class Probe : public Component {
 public:
     std::string tag = "p";
+
 protected:
     void Awake() override { g_calls.push_back(tag + ".Awake"); }
     void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
@@ -112,7 +113,8 @@ TEST_F(LifecycleTest, TemplateEnablesItsTreeOnlyAfterItIsBuilt) {
 }
 
 TEST_F(LifecycleTest, InactiveTemplateInstanceStaysDisabledUntilActivated) {
-    ObjectTemplate t("Hidden", [](SceneObject& root) { AddProbe(root, "h"); }, false);
+    ObjectTemplate t(
+        "Hidden", [](SceneObject& root) { AddProbe(root, "h"); }, false);
     SceneObject& inst = Instantiate(t);
     EXPECT_FALSE(inst.ActiveSelf());
     EXPECT_TRUE(g_calls.empty());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "engine/time/Time.h"
 #include "engine/log/Log.h"
+#include "engine/time/Time.h"
 
 using namespace Engine;
 

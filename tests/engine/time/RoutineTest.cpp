@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "engine/time/Time.h"
 #include "engine/log/Log.h"
+#include "engine/time/Time.h"
 
 using namespace Engine;
 
@@ -43,7 +43,9 @@ struct Host : Component {
 struct RoutineTest : ::testing::Test {
     Application app;
     Host* host = nullptr;
-    void SetUp() override { host = &app.Scenes().ActiveScene().CreateObject("h").AddComponent<Host>(); }
+    void SetUp() override {
+        host = &app.Scenes().ActiveScene().CreateObject("h").AddComponent<Host>();
+    }
     void Frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i) app.RunFrame(dt);
     }

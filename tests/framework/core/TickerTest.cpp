@@ -110,7 +110,7 @@ TEST_F(TickerTest, DispatchWalksTheListAsItWasWhenItBegan) {
     Ticking& b = Make("b", false, true, false);
     Ticking* c = nullptr;
     a.onTick = [&] {
-        b.SetEnabled(false);  // later entry: still ticked this frame
+        b.SetEnabled(false);                         // later entry: still ticked this frame
         if (!c) c = &Make("c", false, true, false);  // new entry: ticked from next frame
     };
     g_log.clear();
@@ -174,7 +174,8 @@ TEST_F(TickerTest, InitializeHasNoGuard) {
     app.RunFrame(0.016f);
     a.Initialize();
     size_t n = 0;
-    for (size_t p = g_log.find("a.init"); p != std::string::npos; p = g_log.find("a.init", p + 1)) ++n;
+    for (size_t p = g_log.find("a.init"); p != std::string::npos; p = g_log.find("a.init", p + 1))
+        ++n;
     EXPECT_EQ(n, 2u);
 }
 
