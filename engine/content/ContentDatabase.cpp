@@ -197,9 +197,9 @@ ContentErrors ContentDatabase::LoadFiles(
     auto rank = [&](const std::string& file) {
         return std::find(order.begin(), order.end(), file) - order.begin();
     };
-    std::stable_sort(errors.begin(), errors.end(), [&](const ContentError& a, const ContentError& b) {
-        return rank(a.file) < rank(b.file);
-    });
+    std::stable_sort(
+        errors.begin(), errors.end(),
+        [&](const ContentError& a, const ContentError& b) { return rank(a.file) < rank(b.file); });
     return errors;
 }
 

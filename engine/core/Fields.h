@@ -224,8 +224,10 @@ void SetterField(FieldVisitor& f, FieldKey k, const Component& c, T& member, Set
     T v = member;
     f(k, v);
     if (v == member) return;
-    if (c.HasOwner()) set(v);
-    else member = v;
+    if (c.HasOwner())
+        set(v);
+    else
+        member = v;
 }
 
 }  // namespace Engine

@@ -1,7 +1,7 @@
 // Ray, sphere and overlap queries. Layer masks and trigger handling are applied in the
 // broadphase callbacks, so filtered colliders cost no narrow-phase test.
-#include <utility>
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
