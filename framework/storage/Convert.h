@@ -7,6 +7,7 @@
 #pragma once
 
 #include <any>
+#include <typeinfo>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -86,7 +87,8 @@ template <class T>
 T To(const std::any& in, const T& def = T{}) {
     if constexpr (std::is_enum_v<T>) {
         (void)def;  // a stored null fails like any value kind; the default is not a stand-in
-        if (const auto* e = std::any_cast<EnumValue>(&in)) return static_cast<T>(e->value);
+        if (in.type() == typeid(EnumValue))
+            return static_cast<T>(std::any_cast<const EnumValue&>(in).value);
         return static_cast<T>(detail::ToInt32(in));
     } else if constexpr (std::is_same_v<T, bool>) {
         return detail::ToBool(in);
