@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavigationSystem.h"
 
@@ -41,7 +41,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 struct Map {
     Application app;
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavigationAgent*> agents;
     Map() {
         NavigationSystem& nav = NavigationSystem::Instance();
         if (!nav.Bake(Floor())) return;
@@ -54,7 +54,7 @@ struct Map {
         for (auto& p : Points(5, kAgents)) {
             auto& o = app.Scenes().ActiveScene().CreateObject("Agent");
             o.SetPosition(p);
-            auto& a = o.AddComponent<NavMeshAgent>();
+            auto& a = o.AddComponent<NavigationAgent>();
             a.SetSpeed(3.5f);
             agents.push_back(&a);
         }

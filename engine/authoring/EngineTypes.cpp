@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/authoring/NavigationSettings.h"
 #include "engine/authoring/PhysicsSettings.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -36,7 +36,7 @@ void RegisterEngineTypes(Content::TypeRegistry& t) {
     // Objects name their layer; PhysicsSettings registers the names as soon as it loads.
     t.SetLayerLookup([](std::string_view name) { return Layers::NameToLayer(name); });
 
-    t.Component<NavMeshAgent>();
+    t.Component<NavigationAgent>();
     t.Component<NavMeshObstacle>();
     t.Asset<NavigationSettings>();
 

@@ -1,12 +1,12 @@
 // The authored fields of agents and obstacles, through their setters once they are on an
 // object (so bad values are refused with the usual warning and obstacles re-carve).
 #include "engine/core/Fields.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 
 namespace Engine {
 
-void NavMeshAgent::Fields(FieldVisitor& f) {
+void NavigationAgent::Fields(FieldVisitor& f) {
     SetterField(f, "speed", *this, speed_, [this](float v) { SetSpeed(v); });
     SetterField(f, "acceleration", *this, acceleration_, [this](float v) { SetAcceleration(v); });
     SetterField(f, "angularSpeed", *this, angularSpeed_, [this](float v) { SetAngularSpeed(v); });

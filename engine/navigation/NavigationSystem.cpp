@@ -7,7 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/time/Time.h"
@@ -93,13 +93,13 @@ void NavigationSystem::ResetCrowd() {
     crowd_->setObstacleAvoidanceParams(0, &p);
 }
 
-void NavigationSystem::Register(NavMeshAgent& a) {
+void NavigationSystem::Register(NavigationAgent& a) {
     if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
     a.offMeshLogged_ = false;
     Place(a, true);
 }
 
-void NavigationSystem::Unregister(NavMeshAgent& a) {
+void NavigationSystem::Unregister(NavigationAgent& a) {
     if (crowd_ && a.crowdIndex_ >= 0) crowd_->removeAgent(a.crowdIndex_);
     a.crowdIndex_ = -1;
     agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
@@ -117,12 +117,12 @@ void NavigationSystem::Unregister(NavMeshObstacle& o) {
     obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), &o), obstacles_.end());
 }
 
-bool NavigationSystem::Place(NavMeshAgent& a, bool logFailure) {
+bool NavigationSystem::Place(NavigationAgent& a, bool logFailure) {
     if (a.crowdIndex_ >= 0) return true;
     const std::string& name = a.Owner().Name();
     auto fail = [&](const std::string& why) {
         if (logFailure && !a.offMeshLogged_)
-            Log::Warning("NavMeshAgent on '" + name + "' " + why + "; it stays where it is", name);
+            Log::Warning("NavigationAgent on '" + name + "' " + why + "; it stays where it is", name);
         a.offMeshLogged_ = true;
         return false;
     };
@@ -192,7 +192,7 @@ void NavigationSystem::Update(float dt) {
         if (a->crowdIndex_ >= 0) AfterStep(*a, dt);
 }
 
-void NavigationSystem::BeforeStep(NavMeshAgent& a) {
+void NavigationSystem::BeforeStep(NavigationAgent& a) {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowdIndex_);
     Vector3 p = a.Owner().Position();
     if (glm::distance(p, a.lastWritten_) > 1e-4f) {
@@ -218,7 +218,7 @@ void NavigationSystem::BeforeStep(NavMeshAgent& a) {
     }
 }
 
-void NavigationSystem::AfterStep(NavMeshAgent& a, float dt) {
+void NavigationSystem::AfterStep(NavigationAgent& a, float dt) {
     const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
     SceneObject& o = a.Owner();
     Vector3 p = FromDt(ag->npos);

@@ -12,7 +12,7 @@ class dtCrowd;
 
 namespace Engine {
 
-class NavMeshAgent;
+class NavigationAgent;
 class NavMeshObstacle;
 
 class NavigationSystem {
@@ -51,23 +51,23 @@ public:
     dtCrowd* Crowd() const { return crowd_; }
 
     // Component side.
-    void Register(NavMeshAgent& a);
-    void Unregister(NavMeshAgent& a);
+    void Register(NavigationAgent& a);
+    void Unregister(NavigationAgent& a);
     void Register(NavMeshObstacle& o);
     void Unregister(NavMeshObstacle& o);
     // Puts an agent into the crowd at its transform; false when it is off the mesh.
-    bool Place(NavMeshAgent& a, bool logFailure);
+    bool Place(NavigationAgent& a, bool logFailure);
 
 private:
     void ResetCrowd();
     void UpdateObstacles();
-    void BeforeStep(NavMeshAgent& a);
-    void AfterStep(NavMeshAgent& a, float dt);
+    void BeforeStep(NavigationAgent& a);
+    void AfterStep(NavigationAgent& a, float dt);
 
     NavMesh mesh_;
     dtCrowd* crowd_ = nullptr;
     int maxAgents_;
-    std::vector<NavMeshAgent*> agents_;
+    std::vector<NavigationAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
 };
 

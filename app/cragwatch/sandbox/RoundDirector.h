@@ -10,7 +10,7 @@
 #include "app/cragwatch/sandbox/Hud.h"
 #include "app/cragwatch/sandbox/Round.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/core/BaseMono.h"
@@ -47,7 +47,7 @@ public:
     std::optional<Round> round;
     std::vector<Engine::SceneObject*> boxes;
     Engine::SceneObject* player = nullptr;
-    Engine::NavMeshAgent* playerAgent = nullptr;
+    Engine::NavigationAgent* playerAgent = nullptr;
     Watcher* watcher = nullptr;
     Engine::ParticleSystem* burst = nullptr;
     Hud hud;

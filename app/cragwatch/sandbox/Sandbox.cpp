@@ -49,8 +49,8 @@ struct Builder {
     }
 };
 
-NavMeshAgent& Walker(SceneObject& o, float speed, float acceleration, float turn) {
-    auto& a = o.AddComponent<NavMeshAgent>();
+NavigationAgent& Walker(SceneObject& o, float speed, float acceleration, float turn) {
+    auto& a = o.AddComponent<NavigationAgent>();
     a.SetSpeed(speed);
     a.SetAcceleration(acceleration);
     a.SetAngularSpeed(turn);

@@ -39,8 +39,8 @@ void Watcher::Initialize() {
     Enter(Mode::Patrol);
 }
 
-NavMeshAgent* Watcher::Agent() const {
-    return Owner().GetComponent<NavMeshAgent>();
+NavigationAgent* Watcher::Agent() const {
+    return Owner().GetComponent<NavigationAgent>();
 }
 
 void Watcher::Enter(Mode m) {
@@ -48,7 +48,7 @@ void Watcher::Enter(Mode m) {
     modeTime_ = 0.f;
     replan_ = 0.f;
     unseen_ = 0.f;
-    NavMeshAgent* a = Agent();
+    NavigationAgent* a = Agent();
     if (!a) return;
     a->SetSpeed(m == Mode::Chase || m == Mode::Search ? chaseSpeed : patrolSpeed);
     if (m == Mode::Patrol) NextWaypoint();
@@ -56,7 +56,7 @@ void Watcher::Enter(Mode m) {
 }
 
 void Watcher::NextWaypoint() {
-    NavMeshAgent* a = Agent();
+    NavigationAgent* a = Agent();
     if (!a || waypoints.empty()) return;
     // The nearest waypoint first, then round the list from there.
     if (mode_ == Mode::Patrol && modeTime_ == 0.f) {
@@ -72,7 +72,7 @@ void Watcher::NextWaypoint() {
 }
 
 void Watcher::Tick() {
-    NavMeshAgent* a = Agent();
+    NavigationAgent* a = Agent();
     if (!a || !a->IsOnNavMesh()) return;
     a->SetStopped(!active || mode_ == Mode::Recover);
     if (!active) return;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "framework/core/BaseMono.h"
 
 namespace Cragwatch::Sandbox {
@@ -44,7 +44,7 @@ public:
 private:
     void Enter(Mode m);
     void NextWaypoint();
-    Engine::NavMeshAgent* Agent() const;
+    Engine::NavigationAgent* Agent() const;
 
     Mode mode_ = Mode::Patrol;
     size_t waypoint_ = 0;

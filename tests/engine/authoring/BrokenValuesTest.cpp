@@ -46,9 +46,9 @@ TEST_F(AuthoringFixture, BrokenFieldValuesAreReportedWithTheirPath) {
          {OneComponent("BoxCollider", R"("size": [1, 2])")},
          "t.json /components/0/size: expected an array of 3 numbers [x, y, z], found an array"},
         {"misspelt field",
-         {OneComponent("NavMeshAgent", R"("stopingDistance": 1)")},
+         {OneComponent("NavigationAgent", R"("stopingDistance": 1)")},
          "t.json /components/0/stopingDistance: unknown field \"stopingDistance\" for "
-         "NavMeshAgent"},
+         "NavigationAgent"},
         {"asset of the wrong type",
          {kClip, OneComponent("Animator", R"("controller": "wave")")},
          "t.json /components/0/controller: asset \"wave\" is an AnimationClipAsset, expected an "

@@ -12,7 +12,7 @@
 #include "engine/content/JsonReader.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -49,7 +49,7 @@ const Files kRunner = {
           {"type": "Rigidbody", "mass": 70, "drag": 0.5, "angularDrag": 0.2,
            "useGravity": false, "isKinematic": true,
            "constraints": ["FreezeRotation", "FreezePositionY"]},
-          {"type": "NavMeshAgent", "speed": 5, "acceleration": 20, "angularSpeed": 720,
+          {"type": "NavigationAgent", "speed": 5, "acceleration": 20, "angularSpeed": 720,
            "stoppingDistance": 0.5, "radius": 0.35, "height": 1.7, "updateRotation": false},
           {"type": "Animator", "speed": 2, "controller": "runnerController", "bones": "Rig"},
           {"type": "TwoBoneIKConstraint", "rootBone": "Hips", "midBone": "Spine",
@@ -121,7 +121,7 @@ TEST_F(Authored, InstanceComponentsCarryTheAuthoredValues) {
     EXPECT_TRUE(body->IsKinematic());
     EXPECT_EQ(body->Constraints(), uint32_t{FreezeRotation | FreezePositionY});
 
-    auto* agent = runner->GetComponent<NavMeshAgent>();
+    auto* agent = runner->GetComponent<NavigationAgent>();
     ASSERT_NE(agent, nullptr);
     EXPECT_FLOAT_EQ(agent->Speed(), 5.f);
     EXPECT_FLOAT_EQ(agent->Acceleration(), 20.f);
@@ -285,10 +285,10 @@ TEST_F(Authored, FieldsWrittenIntoLiveComponentsTakeEffectThroughTheirSetters) {
     ASSERT_TRUE(PhysicsWorld::Instance().Raycast({5, 2.8f, -5}, {0, 0, 1}, &hit, 10.f));
     EXPECT_NEAR(hit.distance, 2.f, 1e-3f);  // the box now reaches z = -3
 
-    auto* agent = runner->GetComponent<NavMeshAgent>();
+    auto* agent = runner->GetComponent<NavigationAgent>();
     LogCapture log;
     write(*agent, R"({"speed": -3, "radius": 0.25})");
     EXPECT_FLOAT_EQ(agent->Speed(), 5.f);  // refused, as from code
-    EXPECT_TRUE(log.Contains("NavMeshAgent speed must be a non-negative number"));
+    EXPECT_TRUE(log.Contains("NavigationAgent speed must be a non-negative number"));
     EXPECT_FLOAT_EQ(agent->Radius(), 0.25f);
 }

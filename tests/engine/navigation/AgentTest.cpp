@@ -12,7 +12,7 @@ struct AgentTest : NavFixture {
 
 TEST_F(AgentTest, AnAgentWalksAroundTheWallThroughTheOpenDoor) {
     OpenDoor();
-    NavMeshAgent& a = Agent("Runner", {-5, 0, -10});
+    NavigationAgent& a = Agent("Runner", {-5, 0, -10});
     a.SetAngularSpeed(720.f);
     ASSERT_TRUE(a.SetDestination({5, 0, -10}));
     EXPECT_TRUE(a.PathPending());
@@ -38,7 +38,7 @@ TEST_F(AgentTest, AnAgentWalksAroundTheWallThroughTheOpenDoor) {
 }
 
 TEST_F(AgentTest, AClosedDoorHoldsAnAgentBackUntilItOpens) {
-    NavMeshAgent& a = Agent("Runner", {-5, 0, 0});
+    NavigationAgent& a = Agent("Runner", {-5, 0, 0});
     a.SetAcceleration(50.f);
     ASSERT_TRUE(a.SetDestination({5, 0, 0}));
     EXPECT_FALSE(RunUntilReached(a, 200));
@@ -49,7 +49,7 @@ TEST_F(AgentTest, AClosedDoorHoldsAnAgentBackUntilItOpens) {
 }
 
 TEST_F(AgentTest, SpeedStoppingDistanceAndRotationShapeTheWalk) {
-    NavMeshAgent& a = Agent("Runner", {-10, 0, -10});
+    NavigationAgent& a = Agent("Runner", {-10, 0, -10});
     a.SetSpeed(2.f);
     a.SetAcceleration(999.f);
     a.SetStoppingDistance(3.f);
@@ -75,7 +75,7 @@ TEST_F(AgentTest, SpeedStoppingDistanceAndRotationShapeTheWalk) {
 }
 
 TEST_F(AgentTest, StopWarpAndDirectSteering) {
-    NavMeshAgent& a = Agent("Runner", {-10, 0, -10});
+    NavigationAgent& a = Agent("Runner", {-10, 0, -10});
     a.SetAcceleration(999.f);
     ASSERT_TRUE(a.SetDestination({-10, 0, 10}));
     Frames(20);
@@ -114,7 +114,7 @@ TEST_F(AgentTest, StopWarpAndDirectSteering) {
 }
 
 TEST_F(AgentTest, DisabledAgentsStandStillAndRejoinWhereTheyAre) {
-    NavMeshAgent& a = Agent("Runner", {-10, 0, -10});
+    NavigationAgent& a = Agent("Runner", {-10, 0, -10});
     ASSERT_TRUE(a.SetDestination({-10, 0, 10}));
     Frames(5);
     a.SetEnabled(false);
@@ -130,15 +130,15 @@ TEST_F(AgentTest, DisabledAgentsStandStillAndRejoinWhereTheyAre) {
 
 TEST_F(AgentTest, BadPlacementsAndDestinationsAreToldAndLeaveTheAgentStanding) {
     LogCapture log;
-    NavMeshAgent& lost = Agent("Lost", {50, 0, 50});
+    NavigationAgent& lost = Agent("Lost", {50, 0, 50});
     EXPECT_FALSE(lost.IsOnNavMesh());
-    EXPECT_TRUE(log.Contains("NavMeshAgent on 'Lost' is not on the navigation mesh"));
+    EXPECT_TRUE(log.Contains("NavigationAgent on 'Lost' is not on the navigation mesh"));
     EXPECT_FALSE(lost.SetDestination({5, 0, 5}));
     Frames(5);
     EXPECT_EQ(lost.Owner().Position(), Vector3(50, 0, 50));
     EXPECT_FALSE(lost.PathPending());
 
-    NavMeshAgent& a = Agent("Runner", {-10, 0, -10});
+    NavigationAgent& a = Agent("Runner", {-10, 0, -10});
     log.Clear();
     EXPECT_FALSE(a.SetDestination({-10, 0, 60}));
     EXPECT_TRUE(log.Contains("is off the navigation mesh"));
@@ -153,7 +153,7 @@ TEST_F(AgentTest, BadPlacementsAndDestinationsAreToldAndLeaveTheAgentStanding) {
     EXPECT_TRUE(Reached(a));
 
     log.Clear();
-    NavMeshAgent& broken = Agent("Broken", {nan, 0, 0});
+    NavigationAgent& broken = Agent("Broken", {nan, 0, 0});
     EXPECT_FALSE(broken.IsOnNavMesh());
     EXPECT_TRUE(log.Contains("'Broken' has a position that is not a number"));
     auto& crate = S().CreateObject("Crate");
@@ -169,7 +169,7 @@ TEST_F(AgentTest, BadPlacementsAndDestinationsAreToldAndLeaveTheAgentStanding) {
 
 TEST_F(AgentTest, TheSameOrdersGiveTheSameWalks) {
     auto run = [this] {
-        std::vector<NavMeshAgent*> agents;
+        std::vector<NavigationAgent*> agents;
         const Vector3 starts[] = {{-10, 0, -10}, {-9, 0, -10}, {-10, 0, -9}};
         for (auto& s : starts) {
             agents.push_back(&Agent("Runner", s));
@@ -193,7 +193,7 @@ TEST_F(AgentTest, TheSameOrdersGiveTheSameWalks) {
 }
 
 TEST_F(AgentTest, PhysicsQueriesLaterInTheFrameSeeWhereAgentsWalkedTo) {
-    NavMeshAgent& a = Agent("Runner", {-10, 0, -10});
+    NavigationAgent& a = Agent("Runner", {-10, 0, -10});
     a.Owner().AddComponent<SphereCollider>().SetRadius(0.5f);
     a.SetAcceleration(999.f);
     ASSERT_TRUE(a.SetDestination({-10, 0, 10}));

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
@@ -43,10 +43,10 @@ struct NavFixture : ::testing::Test {
         door->AddComponent<NavMeshObstacle>().SetSize({1, 3, 3});
         ASSERT_TRUE(Nav().BakeScene(S(), TestSettings()));
     }
-    NavMeshAgent& Agent(const char* name, Vector3 at) {
+    NavigationAgent& Agent(const char* name, Vector3 at) {
         auto& o = S().CreateObject(name);
         o.SetPosition(at);
-        return o.AddComponent<NavMeshAgent>();
+        return o.AddComponent<NavigationAgent>();
     }
     void OpenDoor() { door->GetComponent<NavMeshObstacle>()->SetEnabled(false); }
     void CloseDoor() { door->GetComponent<NavMeshObstacle>()->SetEnabled(true); }
@@ -55,7 +55,7 @@ struct NavFixture : ::testing::Test {
         return !a.PathPending() && a.RemainingDistance() < a.StoppingDistance() + 0.1f;
     }
     // Runs frames until the agent has reached its destination; false after `limit`.
-    bool RunUntilReached(NavMeshAgent& a, int limit) {
+    bool RunUntilReached(NavigationAgent& a, int limit) {
         for (int i = 0; i < limit; ++i) {
             Frames(1);
             if (Reached(a)) return true;

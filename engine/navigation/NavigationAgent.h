@@ -1,4 +1,4 @@
-// NavMeshAgent: walks its object over the navigation mesh as a member of the crowd. Set a
+// NavigationAgent: walks its object over the navigation mesh as a member of the crowd. Set a
 // destination and the path is planned at the next navigation update (PathPending() until
 // then); or steer with SetVelocity() without a path. Each frame the agent moves its
 // transform and, with UpdateRotation(), turns it towards its motion at AngularSpeed().
@@ -11,7 +11,7 @@
 
 namespace Engine {
 
-class NavMeshAgent : public Component, public INavigationAgent {
+class NavigationAgent : public Component, public INavigationAgent {
 public:
     float Speed() const { return speed_; }
     void SetSpeed(float s);

@@ -1,4 +1,4 @@
-#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationAgent.h"
 
 #include <DetourCrowd.h>
 
@@ -25,51 +25,51 @@ dtCrowdAgent* CrowdAgent(int index) {
 }
 float Checked(float v, float fallback, const char* what, const SceneObject& o) {
     if (std::isfinite(v) && v >= 0.f) return v;
-    Log::Warning(std::string("NavMeshAgent ") + what + " must be a non-negative number; kept " +
+    Log::Warning(std::string("NavigationAgent ") + what + " must be a non-negative number; kept " +
                      std::to_string(fallback),
                  o.Name());
     return fallback;
 }
 }  // namespace
 
-void NavMeshAgent::SetSpeed(float s) {
+void NavigationAgent::SetSpeed(float s) {
     speed_ = Checked(s, speed_, "speed", Owner());
 }
-void NavMeshAgent::SetAcceleration(float a) {
+void NavigationAgent::SetAcceleration(float a) {
     acceleration_ = Checked(a, acceleration_, "acceleration", Owner());
 }
-void NavMeshAgent::SetAngularSpeed(float d) {
+void NavigationAgent::SetAngularSpeed(float d) {
     angularSpeed_ = Checked(d, angularSpeed_, "angular speed", Owner());
 }
-void NavMeshAgent::SetStoppingDistance(float d) {
+void NavigationAgent::SetStoppingDistance(float d) {
     stoppingDistance_ = Checked(d, stoppingDistance_, "stopping distance", Owner());
 }
-void NavMeshAgent::SetRadius(float r) {
+void NavigationAgent::SetRadius(float r) {
     float v = Checked(r, radius_, "radius", Owner());
     if (v > 0.f) radius_ = v;
 }
-void NavMeshAgent::SetHeight(float h) {
+void NavigationAgent::SetHeight(float h) {
     float v = Checked(h, height_, "height", Owner());
     if (v > 0.f) height_ = v;
 }
 
-void NavMeshAgent::OnEnable() {
+void NavigationAgent::OnEnable() {
     NavigationSystem::Instance().Register(*this);
 }
-void NavMeshAgent::OnDisable() {
+void NavigationAgent::OnDisable() {
     NavigationSystem::Instance().Unregister(*this);
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& target) {
+bool NavigationAgent::SetDestination(const Vector3& target) {
     NavigationSystem& nav = NavigationSystem::Instance();
     const std::string& name = Owner().Name();
     if (!Finite(target)) {
-        Log::Warning("NavMeshAgent on '" + name + "' was given a destination that is not a number",
+        Log::Warning("NavigationAgent on '" + name + "' was given a destination that is not a number",
                      name);
         return false;
     }
     if (!IsActiveAndEnabled() || !nav.Place(*this, true)) {
-        Log::Warning("NavMeshAgent on '" + name +
+        Log::Warning("NavigationAgent on '" + name +
                          "' cannot take a destination: it is not active on the navigation mesh",
                      name);
         return false;
@@ -80,7 +80,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     float nearest[3];
     q->findNearestPoly(&target.x, crowd->getQueryHalfExtents(), crowd->getFilter(0), &ref, nearest);
     if (!ref) {
-        Log::Warning("NavMeshAgent on '" + name + "': destination " + Text(target) +
+        Log::Warning("NavigationAgent on '" + name + "': destination " + Text(target) +
                          " is off the navigation mesh; it stands still without a path",
                      name);
         ResetPath();
@@ -97,7 +97,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return true;
 }
 
-Vector3 NavMeshAgent::Destination() const {
+Vector3 NavigationAgent::Destination() const {
     const dtCrowdAgent* ag = CrowdAgent(crowdIndex_);
     if (ag && ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
         ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY)
@@ -105,12 +105,12 @@ Vector3 NavMeshAgent::Destination() const {
     return Owner().Position();
 }
 
-bool NavMeshAgent::HasPath() const {
+bool NavigationAgent::HasPath() const {
     const dtCrowdAgent* ag = CrowdAgent(crowdIndex_);
     return ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
-bool NavMeshAgent::PathPending() const {
+bool NavigationAgent::PathPending() const {
     const dtCrowdAgent* ag = CrowdAgent(crowdIndex_);
     if (!ag) return false;
     return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -118,7 +118,7 @@ bool NavMeshAgent::PathPending() const {
            ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
-float NavMeshAgent::RemainingDistance() const {
+float NavigationAgent::RemainingDistance() const {
     const dtCrowdAgent* ag = CrowdAgent(crowdIndex_);
     if (!ag || ag->targetState == DT_CROWDAGENT_TARGET_NONE ||
         ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY ||
@@ -138,13 +138,13 @@ float NavMeshAgent::RemainingDistance() const {
     return d;
 }
 
-void NavMeshAgent::ResetPath() {
+void NavigationAgent::ResetPath() {
     if (dtCrowd* crowd = NavigationSystem::Instance().Crowd(); crowd && crowdIndex_ >= 0)
         crowd->resetMoveTarget(crowdIndex_);
     holding_ = false;
 }
 
-void NavMeshAgent::SetStopped(bool stopped) {
+void NavigationAgent::SetStopped(bool stopped) {
     isStopped_ = stopped;
     if (!stopped) return;
     if (dtCrowdAgent* ag = CrowdAgent(crowdIndex_)) {
@@ -152,11 +152,11 @@ void NavMeshAgent::SetStopped(bool stopped) {
     }
 }
 
-bool NavMeshAgent::Warp(const Vector3& position) {
+bool NavigationAgent::Warp(const Vector3& position) {
     NavigationSystem& nav = NavigationSystem::Instance();
     const std::string& name = Owner().Name();
     if (!Finite(position)) {
-        Log::Warning("NavMeshAgent on '" + name + "' cannot warp to a point that is not a number",
+        Log::Warning("NavigationAgent on '" + name + "' cannot warp to a point that is not a number",
                      name);
         if (crowdIndex_ >= 0) Owner().SetPosition(lastWritten_);
         return false;
@@ -164,7 +164,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     NavMeshHit hit;
     float reach = std::max(radius_ * 2.f, nav.Mesh().Settings().agentHeight * 0.5f);
     if (!nav.Mesh().SamplePosition(position, hit, reach)) {
-        Log::Warning("NavMeshAgent on '" + name + "' cannot warp to " + Text(position) +
+        Log::Warning("NavigationAgent on '" + name + "' cannot warp to " + Text(position) +
                          ": it is off the navigation mesh; the agent stays where it was",
                      name);
         if (crowdIndex_ >= 0) Owner().SetPosition(lastWritten_);
@@ -180,14 +180,14 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     return nav.Place(*this, true);
 }
 
-Vector3 NavMeshAgent::Velocity() const {
+Vector3 NavigationAgent::Velocity() const {
     const dtCrowdAgent* ag = CrowdAgent(crowdIndex_);
     return ag ? FromDt(ag->vel) : Vector3(0.f);
 }
 
-void NavMeshAgent::SetVelocity(const Vector3& v) {
+void NavigationAgent::SetVelocity(const Vector3& v) {
     if (!Finite(v)) {
-        Log::Warning("NavMeshAgent velocity must be finite; ignored", Owner().Name());
+        Log::Warning("NavigationAgent velocity must be finite; ignored", Owner().Name());
         return;
     }
     dtCrowd* crowd = NavigationSystem::Instance().Crowd();
