@@ -1,5 +1,6 @@
 #include "app/cragwatch/sandbox/Hud.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/cragwatch/sandbox/Round.h"
@@ -54,29 +55,46 @@ Hud BuildHud(Scene& scene) {
     return hud;
 }
 
-void Hud::Show(const Round& round, bool keyboard) const {
+void Hud::Show(const Round& round, bool keyboard) {
     const auto& s = round.Settings();
-    SetIfChanged(delivered, "<b>Boxes " + std::to_string(round.Delivered()) + "/" +
-                                std::to_string(s.required) + "</b>");
     bool hurry = !round.Over() && round.Remaining() <= 10.f;
-    SetIfChanged(clock, std::string(hurry ? "<color=#FF5050>" : "") + "<b>" + round.ClockText() +
-                            "</b>" + (hurry ? "</color>" : ""));
-    SetIfChanged(carrying, "carrying " + std::to_string(round.Carried().size()) + "/" +
-                               std::to_string(s.carryLimit));
-    std::string text;
-    std::string counts = std::to_string(round.Delivered()) + "/" + std::to_string(s.required);
-    if (round.Result() == RoundResult::Won) {
-        char t[32];
-        std::snprintf(t, sizeof t, "%.1f", round.EndTime());
-        text = "<color=#7CFF7C><b>You win!</b></color>  " + counts + " in " + t + " s";
-    } else if (round.Result() == RoundResult::Lost) {
-        text = "<color=#FF6A6A><b>Time is up</b></color>  " + counts + " delivered";
+    Shown now{round.Delivered(),
+              static_cast<int>(round.Carried().size()),
+              static_cast<int>(std::ceil(round.Remaining() - 1e-4f)),
+              hurry,
+              keyboard,
+              round.Over(),
+              static_cast<int>(round.Result())};
+    if (now == shown_) return;
+    const Shown before = shown_;
+    shown_ = now;
+    std::string counts = std::to_string(now.delivered) + "/" + std::to_string(s.required);
+    if (now.delivered != before.delivered) SetIfChanged(delivered, "<b>Boxes " + counts + "</b>");
+    if (now.clockSeconds != before.clockSeconds || now.hurry != before.hurry) {
+        SetIfChanged(clock, std::string(hurry ? "<color=#FF5050>" : "") + "<b>" +
+                                round.ClockText() + "</b>" + (hurry ? "</color>" : ""));
     }
-    SetIfChanged(banner, text);
-    std::string hint = !keyboard      ? "autopilot"
-                       : round.Over() ? "R: play again   Esc: quit"
-                                      : "WASD/arrows: move   R: restart   Esc: quit";
-    SetIfChanged(this->hint, hint);
+    if (now.carried != before.carried) {
+        SetIfChanged(carrying, "carrying " + std::to_string(now.carried) + "/" +
+                                   std::to_string(s.carryLimit));
+    }
+    if (now.result != before.result || now.delivered != before.delivered) {
+        std::string text;
+        if (round.Result() == RoundResult::Won) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%.1f", round.EndTime());
+            text = "<color=#7CFF7C><b>You win!</b></color>  " + counts + " in " + t + " s";
+        } else if (round.Result() == RoundResult::Lost) {
+            text = "<color=#FF6A6A><b>Time is up</b></color>  " + counts + " delivered";
+        }
+        SetIfChanged(banner, text);
+    }
+    if (now.keyboard != before.keyboard || now.over != before.over) {
+        std::string hint = !keyboard      ? "autopilot"
+                           : round.Over() ? "R: play again   Esc: quit"
+                                          : "WASD/arrows: move   R: restart   Esc: quit";
+        SetIfChanged(this->hint, hint);
+    }
 }
 
 }  // namespace Cragwatch::Sandbox

@@ -18,8 +18,18 @@ struct Hud {
     Engine::UI::Label* banner = nullptr;
     Engine::UI::Label* hint = nullptr;
 
-    // Shows the round as it stands (labels only change when their text does).
-    void Show(const Round& round, bool keyboard) const;
+    // Shows the round as it stands. Texts are rebuilt only when what they show changed
+    // (a count, the whole second on the clock, the result), so a quiet frame builds none.
+    void Show(const Round& round, bool keyboard);
+
+private:
+    struct Shown {
+        int delivered = -1, carried = -1, clockSeconds = -1;
+        bool hurry = false, keyboard = false, over = false;
+        int result = -1;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown_;
 };
 
 // A screen overlay canvas with the HUD's labels; installs the UI into the application.
