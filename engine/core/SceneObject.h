@@ -96,6 +96,17 @@ public:
         Attach(std::move(c));
         return ref;
     }
+    // Adds a component whose authored fields `init` sets before it enables, as a loaded
+    // or instantiated component would have them. `init` runs before the component is
+    // attached, so it must not reach the component's object.
+    template <class T, class Init>
+    T& AddConfiguredComponent(Init&& init) {
+        auto c = std::make_unique<T>();
+        init(*c);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)

@@ -143,3 +143,9 @@ TEST_F(LifecycleTest, LookupsWalkDepthFirstIncludingInactiveWhenAsked) {
     EXPECT_EQ(a.Find("B/C"), &c);
     EXPECT_EQ(c.Path(), "A/B/C");
 }
+
+TEST_F(LifecycleTest, ConfiguredComponentHasItsFieldsBeforeItEnables) {
+    auto& obj = app.Scenes().ActiveScene().CreateObject("A");
+    obj.AddConfiguredComponent<Probe>([](Probe& p) { p.tag = "set"; });
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"set.Awake", "set.OnEnable"}));
+}

@@ -26,16 +26,10 @@ struct ListenerTest : ::testing::Test {
         return static_cast<E&>(*assets.back());
     }
 
-    // Authored inside a template so fields are set before the component enables.
+    // Fields are authored before the component enables.
     template <class T>
     T& Make(std::function<void(T&)> author) {
-        T* out = nullptr;
-        Engine::ObjectTemplate t("probe", [&](Engine::SceneObject& root) {
-            out = &root.AddComponent<T>();
-            author(*out);
-        });
-        Engine::Instantiate(t);
-        return *out;
+        return app.Scenes().ActiveScene().CreateObject("probe").AddConfiguredComponent<T>(author);
     }
 };
 }  // namespace

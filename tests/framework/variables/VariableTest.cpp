@@ -28,15 +28,10 @@ struct VariableTest : ::testing::Test {
         assets.push_back(std::move(v));
         return static_cast<V&>(*assets.back());
     }
+    // Fields are authored before the component enables.
     template <class T>
     T& Make(std::function<void(T&)> author) {
-        T* out = nullptr;
-        Engine::ObjectTemplate t("probe", [&](Engine::SceneObject& root) {
-            out = &root.AddComponent<T>();
-            author(*out);
-        });
-        Engine::Instantiate(t);
-        return *out;
+        return app.Scenes().ActiveScene().CreateObject("probe").AddConfiguredComponent<T>(author);
     }
 };
 }  // namespace
