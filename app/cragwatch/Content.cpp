@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "framework/content/FrameworkTypes.h"
+#include "game/registration/GameTypes.h"
 
 namespace Cragwatch::App {
 
@@ -25,6 +26,7 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     Kestrune::Content::RegisterFrameworkTypes(content->types);
     Engine::Authoring::RegisterEngineTypes(content->types);
     Engine::RegisterRenderTypes(content->types);
+    Cragwatch::RegisterGameTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     auto errors = content->database.LoadDirectory(dir);
     if (!errors.empty()) {
