@@ -22,14 +22,14 @@ public:
 };
 }  // namespace
 
-void RegisterHeartbeatScene(Engine::SceneManager& scenes, const Options&) {
-    static Kestrune::Core::Ticker ticker;
-    scenes.Register("heartbeat", [](Engine::Scene& scene) {
+void RegisterHeartbeatScene(Engine::SceneManager& scenes, const SceneContext& context) {
+    Kestrune::Core::Ticker* ticker = &context.ticker;
+    scenes.Register("heartbeat", [ticker](Engine::Scene& scene) {
         auto& root = scene.CreateObject("Heartbeat");
         auto& hb = root.AddComponent<Heartbeat>();
         hb.initOnStart = true;
         hb.tick = true;
-        hb.ticker = &ticker;
+        hb.ticker = ticker;
     });
 }
 

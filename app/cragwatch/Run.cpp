@@ -74,8 +74,13 @@ int Run(const Options& options) {
 
     auto content = LoadContent(options);
     if (!content) return 1;
+    auto* ticker = content->database.Get<Kestrune::Core::Ticker>("ticker");
+    if (!ticker) {
+        std::cerr << "cragwatch: the content has no \"ticker\" asset (a Ticker)\n";
+        return 1;
+    }
     Engine::Application app;
-    RegisterScenes(app.Scenes(), options);
+    RegisterScenes(app.Scenes(), SceneContext{options, *ticker});
     content->database.RegisterScenes(app.Scenes());
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {

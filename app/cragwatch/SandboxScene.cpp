@@ -7,8 +7,10 @@
 
 namespace Cragwatch::App {
 
-void RegisterSandboxScene(Engine::SceneManager& scenes, const Options& options) {
+void RegisterSandboxScene(Engine::SceneManager& scenes, const SceneContext& context) {
+    const Options& options = context.options;
     Sandbox::SandboxConfig config;
+    config.ticker = &context.ticker;
     config.autopilot = options.headless || !options.screenshot.empty() || !HasDisplay();
     // Without a frame budget an unattended round ends the run.
     config.quitWhenOver = config.autopilot && !options.frames && options.screenshot.empty();

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "app/cragwatch/Options.h"
+#include "app/cragwatch/Scenes.h"
 #include "engine/core/Scene.h"
 
 namespace Cragwatch::App {
 
-void RegisterSandboxScene(Engine::SceneManager& scenes, const Options& options);
+void RegisterSandboxScene(Engine::SceneManager& scenes, const SceneContext& context);
 // Frames a headless run of the sandbox may take at most when no --frames is given: the
 // round ends it well before.
 int64_t SandboxFrameLimit(float frameTime);

@@ -7,10 +7,10 @@
 namespace Cragwatch::App {
 
 // One line per scene; each module's demo scene registers itself through its own function.
-void RegisterScenes(Engine::SceneManager& scenes, const Options& options) {
-    RegisterHeartbeatScene(scenes, options);
-    RegisterSandboxScene(scenes, options);
-    RegisterUiGalleryScene(scenes, options);
+void RegisterScenes(Engine::SceneManager& scenes, const SceneContext& context) {
+    RegisterHeartbeatScene(scenes, context);
+    RegisterSandboxScene(scenes, context);
+    RegisterUiGalleryScene(scenes, context);
 }
 
 // The round, in a window and headless alike (headless, the autopilot plays it).

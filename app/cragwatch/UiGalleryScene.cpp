@@ -29,11 +29,6 @@ using namespace Engine::UI;
 namespace UI = Engine::UI;
 namespace T = Engine::Text;
 
-Kestrune::Core::Ticker& GalleryTicker() {
-    static Kestrune::Core::Ticker ticker;
-    return ticker;
-}
-
 // Textures and sprites live as long as the scene.
 class GalleryAssets : public Component {
 public:
@@ -156,7 +151,7 @@ struct Builder {
     }
 };
 
-void Build(Scene& scene) {
+void Build(Scene& scene, Kestrune::Core::Ticker& ticker) {
     UISystem::Install(*Application::Current());
     auto& root = scene.CreateObject("Gallery");
     auto& assets = root.AddComponent<GalleryAssets>();
@@ -290,7 +285,7 @@ void Build(Scene& scene) {
     joystick.handle = &RectOf(knob);
     joystick.initOnStart = true;
     joystick.tick = true;  // WASD / arrows
-    joystick.ticker = &GalleryTicker();
+    joystick.ticker = &ticker;
     b.Text(safe, "Hint", "drag the stick or use WASD", BL, {660, 240}, {300, 30}, 20.f,
            Color(0.8f, 0.8f, 0.8f, 1));
 
@@ -317,7 +312,7 @@ void Build(Scene& scene) {
     driver.field = &RectOf(arena);
     driver.data = &assets.joystickData;
     driver.tick = true;
-    driver.ticker = &GalleryTicker();
+    driver.ticker = &ticker;
     tap.onClick.Add([&driver, &clicks] {
         clicks.SetText("clicks: " + std::to_string(++driver.count));
         Log::Info("gallery: button clicked " + std::to_string(driver.count) + " times");
@@ -325,8 +320,9 @@ void Build(Scene& scene) {
 }
 }  // namespace
 
-void RegisterUiGalleryScene(SceneManager& scenes, const Options&) {
-    scenes.Register("ui-gallery", Build);
+void RegisterUiGalleryScene(SceneManager& scenes, const SceneContext& context) {
+    Kestrune::Core::Ticker* ticker = &context.ticker;
+    scenes.Register("ui-gallery", [ticker](Scene& scene) { Build(scene, *ticker); });
 }
 
 }  // namespace Cragwatch::App

@@ -4,11 +4,11 @@
 // joystick (or WASD / arrows) that moves a marker.
 #pragma once
 
-#include "app/cragwatch/Options.h"
+#include "app/cragwatch/Scenes.h"
 #include "engine/core/Scene.h"
 
 namespace Cragwatch::App {
 
-void RegisterUiGalleryScene(Engine::SceneManager& scenes, const Options& options);
+void RegisterUiGalleryScene(Engine::SceneManager& scenes, const SceneContext& context);
 
 }  // namespace Cragwatch::App

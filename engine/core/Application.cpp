@@ -14,6 +14,17 @@ Application*& CurrentApp() {
     static Application* a = nullptr;
     return a;
 }
+
+uint64_t g_frameSerial = 0;   // the last frame number handed out
+uint64_t g_runningFrame = 0;  // the frame being run, 0 between frames
+
+// Clears the running frame however RunFrame leaves.
+struct FrameScope {
+    FrameScope() { g_runningFrame = ++g_frameSerial; }
+    ~FrameScope() { g_runningFrame = 0; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
 }  // namespace
 
 Application::Application(ApplicationConfig config) : config_(config) {
@@ -47,8 +58,13 @@ void Application::RunPhase(FramePhase p) {
     phases_[static_cast<size_t>(p)].Invoke();
 }
 
+uint64_t Application::FrameSerial() {
+    return g_runningFrame;
+}
+
 void Application::RunFrame(float unscaledDelta) {
     if (!(unscaledDelta >= 0.f)) unscaledDelta = 0.f;  // NaN and negatives: a frozen frame
+    FrameScope frame;
     Time::BeginFrame(unscaledDelta);
 
     scenes_.Update();

@@ -39,6 +39,10 @@ public:
     void RunFrame(float unscaledDelta);
     // Runs `frames` frames of `frameTime` each (headless); stops early on Quit().
     void RunFixed(int64_t frames, float frameTime);
+    // The frame RunFrame is running, numbered across every application of this process (so
+    // a new run never repeats a number); 0 outside a frame. A service that must run once a
+    // frame compares it with the number of its last run.
+    static uint64_t FrameSerial();
 
     // Application pause (the system sent the game to the background) and resume.
     void Pause(bool paused);

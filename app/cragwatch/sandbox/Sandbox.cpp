@@ -17,11 +17,6 @@ namespace Cragwatch::Sandbox {
 
 using namespace Engine;
 
-Kestrune::Core::Ticker& SandboxTicker() {
-    static Kestrune::Core::Ticker ticker;
-    return ticker;
-}
-
 namespace {
 struct Builder {
     Scene& scene;
@@ -59,10 +54,10 @@ NavigationAgent& Walker(SceneObject& o, float speed, float acceleration, float t
     return a;
 }
 
-void Subscribe(Kestrune::Core::BaseMono& m, bool late) {
+void Subscribe(Kestrune::Core::BaseMono& m, Kestrune::Core::Ticker* ticker, bool late) {
     m.tick = true;
     m.lateTick = late;
-    m.ticker = &SandboxTicker();
+    m.ticker = ticker;
 }
 }  // namespace
 
@@ -152,12 +147,12 @@ void BuildSandbox(Scene& scene, const SandboxConfig& config) {
     watcher.waypoints = LevelLayout::Waypoints();
     watcher.target = &player;
     watcher.initOnStart = true;
-    Subscribe(watcher, false);
+    Subscribe(watcher, config.ticker, false);
     auto& watcherCone = assets.Keep(Procedural::Cone(watcher.sightRadius, watcher.viewAngle, 32));
     b.Cone(watcherObj, watcherCone, Color(1.f, 0.25f, 0.2f, 0.35f));
 
     auto& around = assets.Keep(Procedural::Cone(3.f, 360.f, 48));
-    BuildView(scene, assets, player, {&sight, &around});
+    BuildView(scene, assets, player, config.ticker, {&sight, &around});
 
     auto& director = scene.CreateObject("Round").AddComponent<RoundDirector>();
     director.round.emplace(config.round, homes);
@@ -175,7 +170,7 @@ void BuildSandbox(Scene& scene, const SandboxConfig& config) {
     director.deliverClip = Art::Pickup();
     director.caughtClip = Art::Laugh(0);
     director.tickClip = Art::ClockTick();
-    Subscribe(director, true);
+    Subscribe(director, config.ticker, true);
     player.AddComponent<PlayerTouch>().director = &director;
 
     const Round& round = *director.round;

@@ -11,6 +11,8 @@
 namespace Cragwatch::Sandbox {
 
 struct SandboxConfig {
+    // The application's clock (its one authored ticker) that the round's behaviours tick on.
+    Kestrune::Core::Ticker* ticker = nullptr;
     RoundSettings round;
     int boxes = 6;
     bool autopilot = false;
@@ -24,6 +26,5 @@ struct SandboxConfig {
 void BuildSandbox(Engine::Scene& scene, const SandboxConfig& config);
 // The round of a built sandbox scene, or nullptr.
 RoundDirector* FindDirector(Engine::Scene& scene);
-Kestrune::Core::Ticker& SandboxTicker();
 
 }  // namespace Cragwatch::Sandbox

@@ -11,8 +11,6 @@ namespace Cragwatch::Sandbox {
 
 using namespace Engine;
 
-Kestrune::Core::Ticker& SandboxTicker();
-
 namespace {
 // Keeps the camera at an offset from its target, smoothed.
 class FollowRig : public Kestrune::Core::BaseMono {
@@ -34,12 +32,12 @@ private:
 }  // namespace
 
 void BuildView(Scene& scene, SandboxAssets& assets, SceneObject& player,
-               std::initializer_list<Mesh*> sightMeshes) {
+               Kestrune::Core::Ticker* ticker, std::initializer_list<Mesh*> sightMeshes) {
     auto& camObj = scene.CreateObject("Main Camera");
     auto& rig = camObj.AddComponent<FollowRig>();
     rig.target = &player;
     rig.lateTick = true;
-    rig.ticker = &SandboxTicker();
+    rig.ticker = ticker;
     camObj.SetPosition(player.Position() + rig.offset);
     camObj.LookAt(player.Position());
     auto& cam = camObj.AddComponent<Camera>();

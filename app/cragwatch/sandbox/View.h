@@ -5,11 +5,13 @@
 #include "app/cragwatch/sandbox/Level.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
+#include "framework/core/Ticker.h"
 
 namespace Cragwatch::Sandbox {
 
 // `sightMeshes` are drawn into the fog mask as seen areas, as children of the player.
+// The camera rig ticks on `ticker`.
 void BuildView(Engine::Scene& scene, SandboxAssets& assets, Engine::SceneObject& player,
-               std::initializer_list<Engine::Mesh*> sightMeshes);
+               Kestrune::Core::Ticker* ticker, std::initializer_list<Engine::Mesh*> sightMeshes);
 
 }  // namespace Cragwatch::Sandbox

@@ -49,3 +49,13 @@ TEST(ContentRun, BrokenContentStopsWithEveryProblemListed) {
         << r.errors;
     EXPECT_NE(r.errors.find("b.json /type: unknown type \"Evnt\""), std::string::npos) << r.errors;
 }
+
+TEST(ContentRun, ContentWithoutTheTickerAssetIsRefused) {
+    fs::path dir = fs::temp_directory_path() / ("cw_no_ticker_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "e.json") << R"({"type": "Event", "id": "e"})";
+    Outcome r = Cragwatch("--frames 1 --content " + dir.string());
+    fs::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.errors.find("the content has no \"ticker\" asset"), std::string::npos) << r.errors;
+}

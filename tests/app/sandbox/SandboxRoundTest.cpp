@@ -20,6 +20,7 @@ constexpr float FrameTime = 1.f / 60.f;
 
 // One sandbox scene in its own application, built from a fixed seed.
 struct Session {
+    Kestrune::Core::Ticker ticker;  // the application's clock, outliving it as an asset does
     std::optional<Application> app;
     RoundDirector* director = nullptr;
 
@@ -30,6 +31,7 @@ struct Session {
         Input::Instance().Reset();
         app->AddPhaseCallback(FramePhase::Input, [] { Input::Instance().BeginFrame(); });
         SandboxConfig config;
+        config.ticker = &ticker;
         config.autopilot = autopilot;
         config.silent = true;
         config.round.duration = duration;
