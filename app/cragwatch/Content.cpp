@@ -5,8 +5,7 @@
 
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
-#include "engine/render/RenderAssets.h"
-#include "framework/content/FrameworkTypes.h"
+#include "framework/registration/FrameworkTypes.h"
 #include "game/registration/GameTypes.h"
 
 namespace Cragwatch::App {
@@ -25,7 +24,6 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     auto content = std::make_unique<GameContent>();
     Kestrune::Content::RegisterFrameworkTypes(content->types);
     Engine::Authoring::RegisterEngineTypes(content->types);
-    Engine::RegisterRenderTypes(content->types);
     Cragwatch::RegisterGameTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     auto errors = content->database.LoadDirectory(dir);

@@ -1,23 +1,11 @@
-#include "framework/content/FrameworkTypes.h"
+#include "framework/events/EventTypes.h"
 
-#include "framework/collections/Collections.h"
-#include "framework/core/BaseLauncher.h"
-#include "framework/core/Ticker.h"
 #include "framework/events/Events.h"
 #include "framework/events/PlayAudioEvent.h"
-#include "framework/pools/Pools.h"
-#include "framework/variables/Variables.h"
 
-namespace Kestrune::Content {
+namespace Kestrune::Events {
 
-void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
-    using namespace Kestrune::Events;
-    using namespace Kestrune::Variables;
-    using namespace Kestrune::Collections;
-
-    t.Asset<Core::Ticker>();
-    t.Asset<Pools::Pools>();
-
+void RegisterEventTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<Event>();
     t.Asset<BooleanEvent>();
     t.Asset<IntegerEvent>();
@@ -34,25 +22,6 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<LoadingScreenEvent>();
     t.Asset<AdsShowRewardedEvent>();
 
-    t.Asset<BooleanVariable>();
-    t.Asset<IntegerVariable>();
-    t.Asset<FloatVariable>();
-    t.Asset<DoubleVariable>();
-    t.Asset<StringVariable>();
-    t.Asset<ShortDoubleVariable>();
-    t.Asset<Vector3Variable>();
-    t.Asset<RectVariable>();
-    t.Asset<BoundsVariable>();
-    t.Asset<ObjectVariable>();
-    t.Asset<TransformVariable>();
-    t.Asset<AudioClipVariable>();
-
-    t.Asset<ObjectCollection>();
-    t.Asset<Vector3Collection>();
-
-    t.Component<Core::BaseLauncher>();
-    t.Component<Pools::DelayDespawn>();
-    t.Component<Pools::PooledParticleCallback>();
     t.Component<EventDispatcher>();
     t.Component<EventListener>();
     t.Component<CombinedEventListener>();
@@ -73,19 +42,10 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Component<AdsShowRewardedEventListener>();
     t.Component<IntegerConvertibleEventListener>();
     t.Component<FloatConvertibleEventListener>();
-    t.Component<BooleanVariableListener>();
-    t.Component<IntegerVariableListener>();
-    t.Component<FloatVariableListener>();
-    t.Component<DoubleVariableListener>();
-    t.Component<StringVariableListener>();
-    t.Component<ShortDoubleVariableListener>();
-    t.Component<RectVariableListener>();
-    t.Component<IntegerConvertibleVariableListener>();
-    t.Component<FloatConvertibleVariableListener>();
 
     ResponseMethods::Register(
         "EventDispatcher", "Dispatch",
         [](Engine::Object& o, const ResponseArg&) { static_cast<EventDispatcher&>(o).Dispatch(); });
 }
 
-}  // namespace Kestrune::Content
+}  // namespace Kestrune::Events

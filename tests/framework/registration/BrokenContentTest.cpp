@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/content/ContentDatabase.h"
-#include "framework/content/FrameworkTypes.h"
 #include "framework/events/Events.h"
+#include "framework/registration/FrameworkTypes.h"
 
 namespace {
 // A component that points at a listener on another object of its template.

@@ -1,5 +1,5 @@
-// The framework's authored types, by name, for the content loader; and the response
-// operations its components offer to authored event responses.
+// The framework layer's authored types by name, for the content loader: one call per
+// module that has any (each module registers its own in its <Module>Types header).
 #pragma once
 
 #include "engine/content/TypeRegistry.h"

@@ -7,10 +7,10 @@
 #include "engine/content/JsonWriter.h"
 #include "engine/core/Application.h"
 #include "framework/collections/Collections.h"
-#include "framework/content/FrameworkTypes.h"
 #include "framework/core/BaseLauncher.h"
 #include "framework/events/Events.h"
 #include "framework/pools/Pools.h"
+#include "framework/registration/FrameworkTypes.h"
 #include "framework/variables/Variables.h"
 
 using Engine::Content::ContentDatabase;

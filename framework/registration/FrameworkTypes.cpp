@@ -1,0 +1,20 @@
+#include "framework/registration/FrameworkTypes.h"
+
+#include "framework/collections/CollectionTypes.h"
+#include "framework/core/CoreTypes.h"
+#include "framework/events/EventTypes.h"
+#include "framework/pools/PoolsTypes.h"
+#include "framework/variables/VariableTypes.h"
+
+namespace Kestrune::Content {
+
+// One line per module.
+void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
+    Core::RegisterCoreTypes(t);
+    Pools::RegisterPoolsTypes(t);
+    Events::RegisterEventTypes(t);
+    Variables::RegisterVariableTypes(t);
+    Collections::RegisterCollectionTypes(t);
+}
+
+}  // namespace Kestrune::Content
