@@ -11,7 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/ObjectTemplate.h"
 #include "framework/core/BaseMono.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 #include "framework/registration/FrameworkTypes.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The core module's authored types: the ticker and the scene launcher.
+// The core module's authored types: the ticker, the scene launcher, the pool asset and its
+// helper components.
 #pragma once
 
 #include "engine/content/TypeRegistry.h"

@@ -3,7 +3,6 @@
 #include "framework/collections/CollectionTypes.h"
 #include "framework/core/CoreTypes.h"
 #include "framework/events/EventTypes.h"
-#include "framework/pools/PoolsTypes.h"
 #include "framework/variables/VariableTypes.h"
 
 namespace Kestrune::Content {
@@ -11,7 +10,6 @@ namespace Kestrune::Content {
 // One line per module.
 void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     Core::RegisterCoreTypes(t);
-    Pools::RegisterPoolsTypes(t);
     Events::RegisterEventTypes(t);
     Variables::RegisterVariableTypes(t);
     Collections::RegisterCollectionTypes(t);

@@ -8,8 +8,8 @@
 #include "engine/core/Application.h"
 #include "framework/collections/Collections.h"
 #include "framework/core/BaseLauncher.h"
+#include "framework/core/Pools.h"
 #include "framework/events/Events.h"
-#include "framework/pools/Pools.h"
 #include "framework/registration/FrameworkTypes.h"
 #include "framework/variables/Variables.h"
 

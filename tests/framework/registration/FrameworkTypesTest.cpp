@@ -14,8 +14,8 @@ TEST(FrameworkTypes, TheLayerListKnowsATypeOfEveryModule) {
     const Case cases[] = {
         {"core", "Ticker", true},
         {"core", "BaseLauncher", false},
-        {"pools", "Pools", true},
-        {"pools", "DelayDespawn", false},
+        {"core", "Pools", true},
+        {"core", "DelayDespawn", false},
         {"events", "IntegerEvent", true},
         {"events", "EventDispatcher", false},
         {"variables", "FloatVariable", true},

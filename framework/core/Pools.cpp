@@ -1,4 +1,4 @@
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/log/Log.h"
 #include "framework/core/BaseMono.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 
 namespace PoolTest {
 

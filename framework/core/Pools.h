@@ -19,7 +19,6 @@
 #include "engine/core/ObjectTemplate.h"
 #include "framework/core/BaseMono.h"
 #include "framework/core/BaseSO.h"
-#include "framework/core/PoolsField.h"
 
 namespace Kestrune::Pools {
 
@@ -43,14 +42,12 @@ private:
     uint64_t signature = 0;
 };
 
-class Pools : public Core::BaseSO, public Core::IPoolsAsset {
+class Pools : public Core::BaseSO {
 public:
     std::vector<PoolData> poolDatas;
 
     Pools();
     ~Pools() override;
-    Pools* AsPools() override { return this; }
-    Engine::DataAsset* AsAsset() override { return this; }
 
     // Once per run: the container "Pool" (survives scene loads), the scene-change hook,
     // then the templates of poolDatas created ahead of time. Later calls return at once.
