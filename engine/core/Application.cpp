@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/log/Log.h"
@@ -54,8 +55,24 @@ void Application::RemovePhaseCallback(FramePhase phase, Event<>::Token token) {
     phases_[static_cast<size_t>(phase)].Remove(token);
 }
 
+void Application::BindSystem(FrameSystem system, std::function<void()> run) {
+    if (system < FrameSystem::Count) systems_[static_cast<size_t>(system)] = std::move(run);
+}
+
+void Application::UnbindSystem(FrameSystem system) {
+    if (system < FrameSystem::Count) systems_[static_cast<size_t>(system)] = nullptr;
+}
+
+bool Application::IsBound(FrameSystem system) const {
+    return system < FrameSystem::Count && systems_[static_cast<size_t>(system)];
+}
+
 void Application::RunPhase(FramePhase p) {
     phases_[static_cast<size_t>(p)].Invoke();
+    for (FrameSystem s : SystemsOf(p)) {
+        // A copy: a system may unbind or rebind its slot while it runs.
+        if (std::function<void()> run = systems_[static_cast<size_t>(s)]) run();
+    }
 }
 
 uint64_t Application::FrameSerial() {

@@ -31,9 +31,15 @@ public:
 
     SceneManager& Scenes() { return scenes_; }
 
-    // Hooks an engine system into a phase; callbacks of a phase run in the order added.
+    // Hooks a callback into a phase (platform input, the ticker, tools); callbacks of a
+    // phase run in the order added, before the phase's engine systems.
     Event<>::Token AddPhaseCallback(FramePhase phase, std::function<void()> cb);
     void RemovePhaseCallback(FramePhase phase, Event<>::Token token);
+    // Puts an engine system in its slot (replacing what was there); FrameOrder decides its
+    // phase and its place in the phase.
+    void BindSystem(FrameSystem system, std::function<void()> run);
+    void UnbindSystem(FrameSystem system);
+    bool IsBound(FrameSystem system) const;
 
     // Runs one frame that took `unscaledDelta` seconds of real time.
     void RunFrame(float unscaledDelta);
@@ -64,6 +70,7 @@ private:
     ApplicationConfig config_;
     SceneManager scenes_;
     std::array<Event<>, static_cast<size_t>(FramePhase::Count)> phases_;
+    std::array<std::function<void()>, static_cast<size_t>(FrameSystem::Count)> systems_;
     double accumulator_ = 0.0;
     bool paused_ = false;
     bool quitRequested_ = false;

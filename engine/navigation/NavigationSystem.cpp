@@ -7,9 +7,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/time/Time.h"
 
 namespace Engine {
@@ -34,7 +34,7 @@ NavigationSystem& NavigationSystem::Instance() {
     b.app = app;
     if (app) {
         NavigationSystem* s = b.system.get();
-        app->AddPhaseCallback(FramePhase::Navigation, [s] { s->Update(Time::DeltaTime()); });
+        app->BindSystem(FrameSystem::Navigation, [s] { s->Update(Time::DeltaTime()); });
         app->shuttingDown.Add([] {
             Bound().system.reset();
             Bound().app = nullptr;
@@ -122,7 +122,8 @@ bool NavigationSystem::Place(NavigationAgent& a, bool logFailure) {
     const std::string& name = a.Owner().Name();
     auto fail = [&](const std::string& why) {
         if (logFailure && !a.offMeshLogged_)
-            Log::Warning("NavigationAgent on '" + name + "' " + why + "; it stays where it is", name);
+            Log::Warning("NavigationAgent on '" + name + "' " + why + "; it stays where it is",
+                         name);
         a.offMeshLogged_ = true;
         return false;
     };

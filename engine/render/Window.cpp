@@ -159,10 +159,9 @@ void Window::Attach(Application& app) {
         PollEvents();
         if (closeRequested_ && app_) app_->Quit();
     });
-    animationToken_ =
-        app.AddPhaseCallback(FramePhase::Animation, [] { ParticleSystem::SimulateAll(); });
-    renderToken_ = app.AddPhaseCallback(FramePhase::Render, [this] {
-        TrailRenderer::SampleAll();
+    app.BindSystem(FrameSystem::Particles, [] { ParticleSystem::SimulateAll(); });
+    app.BindSystem(FrameSystem::Trails, [] { TrailRenderer::SampleAll(); });
+    app.BindSystem(FrameSystem::Render, [this] {
         Graphics::Instance().RenderFrame();
         Present();
     });
@@ -172,8 +171,9 @@ void Window::Detach() {
     if (!app_) return;
     if (Application::Current() == app_) {
         app_->RemovePhaseCallback(FramePhase::Input, inputToken_);
-        app_->RemovePhaseCallback(FramePhase::Animation, animationToken_);
-        app_->RemovePhaseCallback(FramePhase::Render, renderToken_);
+        app_->UnbindSystem(FrameSystem::Particles);
+        app_->UnbindSystem(FrameSystem::Trails);
+        app_->UnbindSystem(FrameSystem::Render);
     }
     app_ = nullptr;
 }

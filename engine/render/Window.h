@@ -55,8 +55,8 @@ public:
     // The output as it is now (top row first); empty on the null backend.
     Image ReadScreen();
 
-    // Input phase: poll; animation phase: particle effects; render phase: trails sample,
-    // Graphics::RenderFrame, then Present. The null backend attaches the same way.
+    // Input phase: poll; binds the Particles, Trails and Render systems (Render is
+    // Graphics::RenderFrame, then Present). The null backend attaches the same way.
     void Attach(Application& app);
     void Detach();
 
@@ -78,7 +78,7 @@ private:
     bool closeRequested_ = false;
     bool sdlVideo_ = false;
     Application* app_ = nullptr;
-    Event<>::Token inputToken_ = 0, animationToken_ = 0, renderToken_ = 0;
+    Event<>::Token inputToken_ = 0;
 };
 
 // True when an X11 or Wayland display is there to open a window on.
