@@ -15,7 +15,7 @@ Engine::ObjectTemplate Tagged(const std::string& name, const std::string& a, con
 }
 }  // namespace
 
-TEST_F(Fixture, LauncherEnablesAllContentBeforeInitialisingInTemplateOrder) {
+TEST_F(LauncherTest, LauncherEnablesAllContentBeforeInitialisingInTemplateOrder) {
     auto first = Tagged("First", "a", "a2");
     auto second = Tagged("Second", "b", "b2");
     Engine::ObjectTemplate scene("Launcher", [&](Engine::SceneObject& root) {
@@ -32,7 +32,7 @@ TEST_F(Fixture, LauncherEnablesAllContentBeforeInitialisingInTemplateOrder) {
     EXPECT_EQ(Named("First(Clone)"), 1u);
 }
 
-TEST_F(Fixture, LauncherWithoutPrefabsOnlyInitialisesThePools) {
+TEST_F(LauncherTest, LauncherWithoutPrefabsOnlyInitialisesThePools) {
     pools.poolDatas = {{&coin, 1}};
     Engine::ObjectTemplate scene("Launcher", [&](Engine::SceneObject& root) {
         auto& l = root.AddComponent<BaseLauncher>();
@@ -44,7 +44,7 @@ TEST_F(Fixture, LauncherWithoutPrefabsOnlyInitialisesThePools) {
     EXPECT_EQ(g_log, "r.enable r.clean inner.clean r.disable ");
 }
 
-TEST_F(Fixture, ContentThatAlsoInitialisesOnStartIsInitialisedTwice) {
+TEST_F(LauncherTest, ContentThatAlsoInitialisesOnStartIsInitialisedTwice) {
     Engine::ObjectTemplate self("Self", [](Engine::SceneObject& root) {
         root.AddComponent<Recorder>().initOnStart = true;
     });

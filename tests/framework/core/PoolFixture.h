@@ -24,7 +24,7 @@ public:
     void DoDisable() override { g_log += tag + ".disable "; }
 };
 
-struct Fixture : ::testing::Test {
+struct PoolsTest : ::testing::Test {
     Kestrune::Pools::Pools pools;
     Engine::Application app;
     Engine::LogCapture log;
@@ -47,5 +47,8 @@ struct Fixture : ::testing::Test {
         return n;
     }
 };
+
+// The launcher's tests share the pool's scene and recorder.
+struct LauncherTest : PoolsTest {};
 
 }  // namespace PoolTest

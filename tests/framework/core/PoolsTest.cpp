@@ -3,7 +3,7 @@
 using namespace PoolTest;
 using Engine::SceneObject;
 
-TEST_F(Fixture, FirstSpawnCreatesParksAndHandsOut) {
+TEST_F(PoolsTest, FirstSpawnCreatesParksAndHandsOut) {
     SceneObject& o = pools.Spawn(coin);
     EXPECT_EQ(g_log, "r.enable r.clean inner.clean r.disable r.enable ");
     EXPECT_TRUE(o.ActiveSelf());
@@ -17,7 +17,7 @@ TEST_F(Fixture, FirstSpawnCreatesParksAndHandsOut) {
     EXPECT_EQ(o.Parent(), pools.Container());
 }
 
-TEST_F(Fixture, QueueHandsOutTheLongestParkedFirst) {
+TEST_F(PoolsTest, QueueHandsOutTheLongestParkedFirst) {
     SceneObject& a = pools.Spawn(coin);
     SceneObject& b = pools.Spawn(coin);
     pools.Despawn(a);
@@ -26,7 +26,7 @@ TEST_F(Fixture, QueueHandsOutTheLongestParkedFirst) {
     EXPECT_EQ(&pools.Spawn(coin), &b);
 }
 
-TEST_F(Fixture, SpawnWithInitialiseAndUnderAParent) {
+TEST_F(PoolsTest, SpawnWithInitialiseAndUnderAParent) {
     SceneObject& parent = app.Scenes().ActiveScene().CreateObject("Parent");
     parent.SetPosition({5, 0, 0});
     SceneObject& o = pools.Spawn(coin, &parent, true);
@@ -35,7 +35,7 @@ TEST_F(Fixture, SpawnWithInitialiseAndUnderAParent) {
     EXPECT_NE(g_log.find("r.init inner.init "), std::string::npos);
 }
 
-TEST_F(Fixture, MisuseIsLoggedAndChangesNothing) {
+TEST_F(PoolsTest, MisuseIsLoggedAndChangesNothing) {
     SceneObject& stranger = app.Scenes().ActiveScene().CreateObject("Stranger");
     pools.Despawn(stranger);
     SceneObject& o = pools.Spawn(coin);
@@ -47,7 +47,7 @@ TEST_F(Fixture, MisuseIsLoggedAndChangesNothing) {
     EXPECT_EQ(pools.ParkedCount(coin), 1u);
 }
 
-TEST_F(Fixture, DespawnWithDestroyCleansUpAndForgetsTheObject) {
+TEST_F(PoolsTest, DespawnWithDestroyCleansUpAndForgetsTheObject) {
     SceneObject& o = pools.Spawn(coin);
     Engine::Ref<SceneObject> ref(o);
     g_log.clear();
@@ -55,11 +55,15 @@ TEST_F(Fixture, DespawnWithDestroyCleansUpAndForgetsTheObject) {
     EXPECT_EQ(g_log.substr(0, 22), "r.clean inner.clean r.");
     EXPECT_FALSE(ref);
     EXPECT_EQ(pools.ParkedCount(coin), 0u);
-    EXPECT_NE(&pools.Spawn(coin), nullptr);
+    g_log.clear();
+    SceneObject& again = pools.Spawn(coin);  // nothing parked: made anew, then handed out
+    EXPECT_EQ(g_log, "r.enable r.clean inner.clean r.disable r.enable ");
+    EXPECT_TRUE(again.ActiveSelf());
+    EXPECT_FALSE(pools.Contains(again));
     EXPECT_EQ(pools.ActiveCount(), 1u);
 }
 
-TEST_F(Fixture, PreSpawnCreatesAheadOnce) {
+TEST_F(PoolsTest, PreSpawnCreatesAheadOnce) {
     pools.poolDatas = {{&coin, 3}};
     pools.Initialize();
     pools.Initialize();
@@ -67,7 +71,7 @@ TEST_F(Fixture, PreSpawnCreatesAheadOnce) {
     EXPECT_EQ(pools.ActiveCount(), 0u);
 }
 
-TEST_F(Fixture, SceneChangeReturnsAndDestroysEverythingButTheContainer) {
+TEST_F(PoolsTest, SceneChangeReturnsAndDestroysEverythingButTheContainer) {
     pools.poolDatas = {{&coin, 2}};
     SceneObject& out = pools.Spawn(coin);
     Engine::Ref<SceneObject> outRef(out), parkedRef(*pools.Container()->Child(0));
@@ -85,7 +89,7 @@ TEST_F(Fixture, SceneChangeReturnsAndDestroysEverythingButTheContainer) {
     app.RunFrame(0.016f);
 }
 
-TEST_F(Fixture, AsyncSceneLoadAlsoClearsThePool) {
+TEST_F(PoolsTest, AsyncSceneLoadAlsoClearsThePool) {
     pools.Spawn(coin);
     app.Scenes().LoadSceneAsync("b");
     for (int i = 0; i < 5 && app.Scenes().IsLoading(); ++i) app.RunFrame(0.016f);
@@ -93,7 +97,7 @@ TEST_F(Fixture, AsyncSceneLoadAlsoClearsThePool) {
     EXPECT_EQ(pools.ParkedCount(coin), 0u);
 }
 
-TEST_F(Fixture, DelayDespawnReturnsAfterItsDelayUnlessReturnedFirst) {
+TEST_F(PoolsTest, DelayDespawnReturnsAfterItsDelayUnlessReturnedFirst) {
     Engine::ObjectTemplate timed("Timed", [this](SceneObject& root) {
         auto& d = root.AddComponent<Kestrune::Pools::DelayDespawn>();
         d.pools = &pools;
@@ -115,7 +119,7 @@ TEST_F(Fixture, DelayDespawnReturnsAfterItsDelayUnlessReturnedFirst) {
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
 }
 
-TEST_F(Fixture, ParticleCallbackReturnsItsObjectTheFrameAfterTheEffectStopped) {
+TEST_F(PoolsTest, ParticleCallbackReturnsItsObjectTheFrameAfterTheEffectStopped) {
     Engine::ObjectTemplate burst("Burst", [this](SceneObject& root) {
         root.AddComponent<Kestrune::Pools::PooledParticleCallback>().pools = &pools;
     });

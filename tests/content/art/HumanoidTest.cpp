@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <map>
 
-#include "AnimFixture.h"
 #include "content/art/HumanoidClips.h"
 #include "content/art/HumanoidRig.h"
 #include "engine/animation/ClipSampler.h"
 #include "engine/animation/Skinning.h"
+#include "tests/engine/animation/AnimFixture.h"
 
 using namespace Engine;
 namespace Art = Cragwatch::Art;
