@@ -1,13 +1,10 @@
-#include "app/cragwatch/sandbox/RoundDirector.h"
+#include "samples/sandbox/RoundDirector.h"
 
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/cragwatch/sandbox/Autopilot.h"
-#include "app/cragwatch/sandbox/Level.h"
-#include "app/cragwatch/sandbox/Watcher.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
@@ -15,6 +12,9 @@
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "samples/sandbox/Autopilot.h"
+#include "samples/sandbox/Level.h"
+#include "samples/sandbox/Watcher.h"
 
 namespace Cragwatch::Sandbox {
 

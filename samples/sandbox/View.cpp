@@ -1,4 +1,4 @@
-#include "app/cragwatch/sandbox/View.h"
+#include "samples/sandbox/View.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

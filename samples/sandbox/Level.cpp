@@ -1,4 +1,4 @@
-#include "app/cragwatch/sandbox/Level.h"
+#include "samples/sandbox/Level.h"
 
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"

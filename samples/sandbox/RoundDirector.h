@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/cragwatch/sandbox/Hud.h"
-#include "app/cragwatch/sandbox/Round.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/navigation/NavigationAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "framework/core/BaseMono.h"
+#include "samples/sandbox/Hud.h"
+#include "samples/sandbox/Round.h"
 
 namespace Cragwatch::Sandbox {
 

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "app/cragwatch/sandbox/Round.h"
 #include "engine/math/Math.h"
+#include "samples/sandbox/Round.h"
 
 namespace Cragwatch::Sandbox {
 

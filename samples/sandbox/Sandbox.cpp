@@ -1,8 +1,7 @@
-#include "app/cragwatch/sandbox/Sandbox.h"
+#include "samples/sandbox/Sandbox.h"
 
-#include "app/cragwatch/sandbox/Level.h"
-#include "app/cragwatch/sandbox/View.h"
-#include "app/cragwatch/sandbox/Watcher.h"
+#include <cmath>
+
 #include "content/art/Sounds.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneObject.h"
@@ -12,6 +11,9 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Procedural.h"
 #include "engine/render/Renderer.h"
+#include "samples/sandbox/Level.h"
+#include "samples/sandbox/View.h"
+#include "samples/sandbox/Watcher.h"
 
 namespace Cragwatch::Sandbox {
 
@@ -177,6 +179,15 @@ void BuildSandbox(Scene& scene, const SandboxConfig& config) {
     Log::Info("round: " + std::to_string(round.BoxCount()) + " boxes, deliver " +
               std::to_string(round.Settings().required) + " within " + round.ClockText() +
               ", carry up to " + std::to_string(round.Settings().carryLimit));
+}
+
+void RegisterSandboxScene(SceneManager& scenes, const SandboxConfig& config) {
+    scenes.Register(config.sceneName, [config](Scene& scene) { BuildSandbox(scene, config); });
+}
+
+int64_t SandboxFrameLimit(float frameTime) {
+    RoundSettings round;
+    return static_cast<int64_t>(std::ceil((round.duration + 10.f) / frameTime));
 }
 
 RoundDirector* FindDirector(Scene& scene) {

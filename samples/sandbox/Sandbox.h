@@ -3,10 +3,13 @@
 // RoundDirector. The same scene serves keyboard play and the autopilot.
 #pragma once
 
-#include "app/cragwatch/sandbox/Round.h"
-#include "app/cragwatch/sandbox/RoundDirector.h"
+#include <cstdint>
+#include <string>
+
 #include "engine/core/Scene.h"
 #include "framework/core/Ticker.h"
+#include "samples/sandbox/Round.h"
+#include "samples/sandbox/RoundDirector.h"
 
 namespace Cragwatch::Sandbox {
 
@@ -24,6 +27,10 @@ struct SandboxConfig {
 };
 
 void BuildSandbox(Engine::Scene& scene, const SandboxConfig& config);
+// Registers the round as `config.sceneName`.
+void RegisterSandboxScene(Engine::SceneManager& scenes, const SandboxConfig& config);
+// Frames an unattended run may take at most: the round ends it well before.
+int64_t SandboxFrameLimit(float frameTime);
 // The round of a built sandbox scene, or nullptr.
 RoundDirector* FindDirector(Engine::Scene& scene);
 

@@ -1,4 +1,4 @@
-#include "app/cragwatch/UiGalleryScene.h"
+#include "samples/gallery/UiGalleryScene.h"
 
 #include <cmath>
 #include <memory>
@@ -21,7 +21,7 @@
 #include "framework/core/BaseMono.h"
 #include "framework/input/Joystick.h"
 
-namespace Cragwatch::App {
+namespace Cragwatch::Samples {
 
 namespace {
 using namespace Engine;
@@ -320,9 +320,9 @@ void Build(Scene& scene, Kestrune::Core::Ticker& ticker) {
 }
 }  // namespace
 
-void RegisterUiGalleryScene(SceneManager& scenes, const SceneContext& context) {
-    Kestrune::Core::Ticker* ticker = &context.ticker;
+void RegisterUiGalleryScene(SceneManager& scenes, Kestrune::Core::Ticker& clock) {
+    Kestrune::Core::Ticker* ticker = &clock;
     scenes.Register("ui-gallery", [ticker](Scene& scene) { Build(scene, *ticker); });
 }
 
-}  // namespace Cragwatch::App
+}  // namespace Cragwatch::Samples

@@ -4,11 +4,12 @@
 // joystick (or WASD / arrows) that moves a marker.
 #pragma once
 
-#include "app/cragwatch/Scenes.h"
 #include "engine/core/Scene.h"
+#include "framework/core/Ticker.h"
 
-namespace Cragwatch::App {
+namespace Cragwatch::Samples {
 
-void RegisterUiGalleryScene(Engine::SceneManager& scenes, const SceneContext& context);
+// Registers "ui-gallery"; its behaviours tick on `ticker`.
+void RegisterUiGalleryScene(Engine::SceneManager& scenes, Kestrune::Core::Ticker& ticker);
 
-}  // namespace Cragwatch::App
+}  // namespace Cragwatch::Samples

@@ -1,4 +1,4 @@
-#include "app/cragwatch/sandbox/Autopilot.h"
+#include "samples/sandbox/Autopilot.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "app/cragwatch/HeartbeatScene.h"
+#include "samples/heartbeat/HeartbeatScene.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "engine/time/Time.h"
 #include "framework/core/BaseMono.h"
 
-namespace Cragwatch::App {
+namespace Cragwatch::Samples {
 
 namespace {
 class Heartbeat : public Kestrune::Core::BaseMono {
@@ -22,8 +22,8 @@ public:
 };
 }  // namespace
 
-void RegisterHeartbeatScene(Engine::SceneManager& scenes, const SceneContext& context) {
-    Kestrune::Core::Ticker* ticker = &context.ticker;
+void RegisterHeartbeatScene(Engine::SceneManager& scenes, Kestrune::Core::Ticker& clock) {
+    Kestrune::Core::Ticker* ticker = &clock;
     scenes.Register("heartbeat", [ticker](Engine::Scene& scene) {
         auto& root = scene.CreateObject("Heartbeat");
         auto& hb = root.AddComponent<Heartbeat>();
@@ -33,4 +33,4 @@ void RegisterHeartbeatScene(Engine::SceneManager& scenes, const SceneContext& co
     });
 }
 
-}  // namespace Cragwatch::App
+}  // namespace Cragwatch::Samples

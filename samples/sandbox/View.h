@@ -2,10 +2,10 @@
 // the fog of war that darkens what the player's sight does not reach.
 #pragma once
 
-#include "app/cragwatch/sandbox/Level.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
 #include "framework/core/Ticker.h"
+#include "samples/sandbox/Level.h"
 
 namespace Cragwatch::Sandbox {
 

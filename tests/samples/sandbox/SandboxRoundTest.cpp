@@ -2,15 +2,16 @@
 
 #include <optional>
 
-#include "app/cragwatch/sandbox/Level.h"
-#include "app/cragwatch/sandbox/Sandbox.h"
-#include "app/cragwatch/sandbox/Watcher.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
+#include "samples/sandbox/Level.h"
+#include "samples/sandbox/Sandbox.h"
+#include "samples/sandbox/Watcher.h"
 
 using namespace Cragwatch::Sandbox;
 using namespace Engine;
@@ -62,15 +63,24 @@ struct Outcome {
     float endTime;
     uint64_t hash;
     std::string banner;
+    std::string stateLine;  // what the round logs of its state as it ends
     bool operator==(const Outcome&) const = default;
 };
 
 Outcome Autoplay(uint64_t seed) {
+    LogCapture log;
     Session s(true, seed);
     EXPECT_TRUE(s.RunUntil([&] { return s.R().Over(); }, 70 * 60));
     s.Frames(30);  // the last flights land
-    return {s.R().Result(), s.R().Delivered(), s.R().EndTime(), s.director->StateHash(),
-            s.director->hud.banner->Text()};
+    std::string stateLine;
+    for (const std::string& m : log.Messages(LogLevel::Info))
+        if (m.starts_with("round state ")) stateLine = m;
+    return {s.R().Result(),
+            s.R().Delivered(),
+            s.R().EndTime(),
+            s.director->StateHash(),
+            s.director->hud.banner->Text(),
+            stateLine};
 }
 }  // namespace
 
@@ -83,6 +93,9 @@ TEST(SandboxRound, AutoplayedRoundIsWonTheSameWayEveryRun) {
     EXPECT_LT(first.endTime, 60.f);
     EXPECT_NE(first.banner.find("You win!"), std::string::npos) << first.banner;
     EXPECT_EQ(first, second);
+    // The same round on every build (debug and optimised alike): a change to the
+    // simulation's order or arithmetic shows here first.
+    EXPECT_EQ(first.stateLine, "round state e7975bbdebf8fefb");
 }
 
 TEST(SandboxRound, TouchPicksUpTheGoalDeliversTheWatcherTakesBack) {

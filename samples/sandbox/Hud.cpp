@@ -1,13 +1,13 @@
-#include "app/cragwatch/sandbox/Hud.h"
+#include "samples/sandbox/Hud.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/cragwatch/sandbox/Round.h"
 #include "engine/core/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "samples/sandbox/Round.h"
 
 namespace Cragwatch::Sandbox {
 

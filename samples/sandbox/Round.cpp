@@ -1,4 +1,4 @@
-#include "app/cragwatch/sandbox/Round.h"
+#include "samples/sandbox/Round.h"
 
 #include <algorithm>
 #include <cmath>

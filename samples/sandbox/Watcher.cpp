@@ -1,12 +1,12 @@
-#include "app/cragwatch/sandbox/Watcher.h"
+#include "samples/sandbox/Watcher.h"
 
 #include <cmath>
 
-#include "app/cragwatch/sandbox/Level.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
+#include "samples/sandbox/Level.h"
 
 namespace Cragwatch::Sandbox {
 
