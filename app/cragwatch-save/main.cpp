@@ -41,7 +41,7 @@ std::string Describe(const std::exception& e) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"Inspect and edit a Cragwatch save file", "cragwatch-save"};
     app.require_subcommand(1);
     std::string file, key, kind, value;
@@ -113,4 +113,8 @@ int main(int argc, char** argv) {
         std::cerr << "cragwatch-save: " << file << ": " << Describe(e) << "\n";
         return 1;
     }
+} catch (const std::exception& e) {
+    // Setting up the command line itself failed: say so rather than abort.
+    std::cerr << "cragwatch-save: " << e.what() << "\n";
+    return 1;
 }

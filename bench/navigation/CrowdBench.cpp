@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 
 using namespace Engine;
@@ -31,6 +31,7 @@ std::vector<Vector3> Points(unsigned seed, int n) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> pos(-45.f, 45.f);
     std::vector<Vector3> out;
+    out.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out.push_back({pos(rng), 0.f, pos(rng)});
     return out;
 }

@@ -97,7 +97,7 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float gain) {
             } else {
                 l = r = s[i] + (s[j] - s[i]) * frac;
             }
-            out[2 * f] += l * gain;
+            out[2 * static_cast<ptrdiff_t>(f)] += l * gain;
             out[2 * f + 1] += r * gain;
         }
         v.position += v.step;
@@ -106,7 +106,7 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float gain) {
 
 void AudioMixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
-    std::fill(out, out + 2 * frames, 0.f);
+    std::fill(out, out + 2 * static_cast<ptrdiff_t>(frames), 0.f);
     for (auto& v : voices_) {
         if (!v.clip) continue;
         const bool silent = muted_ || groupMuted_[static_cast<int>(v.group)];

@@ -37,7 +37,7 @@ bool AudioSystem::Open(const std::string& driver) {
     if (open_) return device_ != 0;
     open_ = true;
     nullClock_ = Time::RealtimeAsDouble();
-    scratch_.assign(2 * 1024, 0.f);
+    scratch_.assign(size_t{2} * 1024, 0.f);
     std::string why;
     // A named driver is started on its own; otherwise SDL picks (SDL_AUDIODRIVER).
     const bool ok = driver.empty() ? SDL_InitSubSystem(SDL_INIT_AUDIO) == 0
@@ -70,7 +70,7 @@ void AudioSystem::OpenNull() {
     if (open_) Close();
     open_ = true;
     nullClock_ = Time::RealtimeAsDouble();
-    scratch_.assign(2 * 1024, 0.f);
+    scratch_.assign(size_t{2} * 1024, 0.f);
     if (!reported_) Log::Info("audio: headless run; sounds mix into a null device");
     reported_ = true;
 }

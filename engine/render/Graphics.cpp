@@ -310,7 +310,7 @@ struct GraphicsAccess {
                     GLuint loc = VertexAttribute::InstanceMatrix + c;
                     glEnableVertexAttribArray(loc);
                     glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
-                                          reinterpret_cast<const void*>(c * 4 * sizeof(float)));
+                                          reinterpret_cast<const void*>(sizeof(float) * 4 * c));
                     glVertexAttribDivisor(loc, 1);
                 }
                 glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,

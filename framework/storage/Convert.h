@@ -7,11 +7,11 @@
 #pragma once
 
 #include <any>
-#include <typeinfo>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "framework/datatypes/ConversionError.h"
 #include "framework/datatypes/ShortDouble.h"

@@ -9,7 +9,8 @@
 
 namespace Cragwatch::Sandbox {
 
-Round::Round(RoundSettings settings, std::vector<Engine::Vector3> homes) : settings_(settings) {
+Round::Round(RoundSettings settings, const std::vector<Engine::Vector3>& homes)
+    : settings_(settings) {
     for (const auto& h : homes) boxes_.push_back({h});
     // A round that asks for more boxes than exist could never be won.
     settings_.required = std::clamp(settings_.required, 1, std::max(1, BoxCount()));

@@ -23,7 +23,7 @@ struct RoundSettings {
 
 class Round {
 public:
-    Round(RoundSettings settings, std::vector<Engine::Vector3> homes);
+    Round(RoundSettings settings, const std::vector<Engine::Vector3>& homes);
 
     // Runs the clock; the round is lost when it reaches zero with boxes still missing.
     void Advance(float dt);

@@ -33,9 +33,9 @@ void SetBoxCollider(SceneObject& box, bool on) {
 
 Vector3 RoundDirector::PileSlot(int n) const {
     Vector3 c = LevelLayout::GoalCenter();
-    return c + Vector3(static_cast<float>(n % 3 - 1) * 1.3f,
-                       0.35f + 0.7f * static_cast<float>(n / 9),
-                       static_cast<float>(n / 3 % 3 - 1) * 1.3f);
+    const int column = n % 3 - 1, row = n / 3 % 3 - 1, layer = n / 9;
+    return c + Vector3(static_cast<float>(column) * 1.3f, 0.35f + 0.7f * static_cast<float>(layer),
+                       static_cast<float>(row) * 1.3f);
 }
 
 void RoundDirector::Touch(const Touchable& t) {

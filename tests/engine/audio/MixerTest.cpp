@@ -16,6 +16,10 @@ std::vector<float> Mix(AudioMixer& m, int frames) {
     m.Mix(out.data(), frames);
     return out;
 }
+// The left sample of an interleaved stereo frame.
+float Left(const std::vector<float>& out, size_t frame) {
+    return out[2 * frame];
+}
 }  // namespace
 
 TEST(Mixer, VoicesSumWithTheirVolumeAndEndWithTheirClip) {
@@ -26,13 +30,13 @@ TEST(Mixer, VoicesSumWithTheirVolumeAndEndWithTheirClip) {
     EXPECT_NEAR(out[0], 0.45f, 1e-6f);
     EXPECT_NEAR(out[1], 0.45f, 1e-6f);
     out = Mix(m, 40);  // the short clip ends at frame 50
-    EXPECT_NEAR(out[2 * 5], 0.45f, 1e-6f);
-    EXPECT_NEAR(out[2 * 15], 0.25f, 1e-6f);
+    EXPECT_NEAR(Left(out, 5), 0.45f, 1e-6f);
+    EXPECT_NEAR(Left(out, 15), 0.25f, 1e-6f);
     EXPECT_EQ(m.ActiveVoices(), 1);
     EXPECT_TRUE(m.IsPlaying(a));
     out = Mix(m, 40);
     EXPECT_FALSE(m.IsPlaying(a));
-    EXPECT_EQ(out[2 * 39], 0.f);
+    EXPECT_EQ(Left(out, 39), 0.f);
 }
 
 TEST(Mixer, PitchAndSampleRateChangeHowLongAClipLasts) {
@@ -76,7 +80,7 @@ TEST(Mixer, MuteSilencesButTimeGoesOnAndGroupsMuteApart) {
     m.SetGroupMuted(AudioGroup::Music, true);
     out = Mix(m, 60);
     EXPECT_NEAR(out[0], 0.5f, 1e-6f);  // the effect continues where it had got to
-    EXPECT_EQ(out[2 * 45], 0.f);       // and ends at frame 100 as if never muted
+    EXPECT_EQ(Left(out, 45), 0.f);     // and ends at frame 100 as if never muted
     EXPECT_FALSE(m.IsPlaying(sfx));
     m.SetGroupMuted(AudioGroup::Music, false);
     m.SetMasterVolume(2.f);

@@ -104,8 +104,11 @@ TEST_F(RenderTest, RepeatedMeshAndMaterialDrawAsOneInstancedCall) {
     auto& a = MakeMaterial(BuiltinShader::Unlit, Color::Red());
     auto& b = MakeMaterial(BuiltinShader::Unlit, Color::Green());
     std::vector<MeshRenderer*> rs;
-    for (int i = 0; i < 50; ++i)
-        rs.push_back(&MakeObject("box", box, a, {(i % 10) - 4.5f, 0, (i / 10) * 1.f}));
+    rs.reserve(50);
+    for (int i = 0; i < 50; ++i) {
+        const int row = i / 10;
+        rs.push_back(&MakeObject("box", box, a, {(i % 10) - 4.5f, 0, static_cast<float>(row)}));
+    }
     Image img = Frame("instanced");
     const FrameStats& s = Graphics::Instance().LastStats();
     EXPECT_EQ(s.drawCalls, 1);

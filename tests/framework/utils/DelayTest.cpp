@@ -20,7 +20,7 @@ struct DelayTest : ::testing::Test {
     void SetUp() override {
         host = &app.Scenes().ActiveScene().CreateObject("host").AddComponent<Host>();
     }
-    std::function<void()> Mark(std::string tag) {
+    std::function<void()> Mark(const std::string& tag) {
         return [this, tag] { fired.push_back(tag); };
     }
     void Frames(int n, float dt = 0.1f) {

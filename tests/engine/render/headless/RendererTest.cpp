@@ -53,6 +53,7 @@ TEST_F(HeadlessTest, MaterialListsDrawSubMeshesAsListed) {
 TEST_F(HeadlessTest, RepeatedBoxesBatchIntoOneDrawAndBlocksSplitThemOff) {
     MakeCamera({0, 5, -15}, {0, 0, 0});
     std::vector<MeshRenderer*> rs;
+    rs.reserve(20);
     for (int i = 0; i < 20; ++i) rs.push_back(&MakeBox({i - 10.f, 0, 0}));
     Step();
     EXPECT_EQ(Graphics::Instance().LastStats().drawCalls, 1);
