@@ -6,6 +6,7 @@
 #include "framework/events/Events.h"
 #include "framework/events/PlayAudioEvent.h"
 #include "framework/pools/Pools.h"
+#include "framework/ui/UiTypes.h"
 #include "framework/variables/Variables.h"
 
 namespace Kestrune::Content {
@@ -82,6 +83,8 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Component<RectVariableListener>();
     t.Component<IntegerConvertibleVariableListener>();
     t.Component<FloatConvertibleVariableListener>();
+
+    UI::RegisterUiTypes(t);
 
     ResponseMethods::Register(
         "EventDispatcher", "Dispatch",
