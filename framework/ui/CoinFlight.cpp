@@ -137,7 +137,10 @@ Engine::Routine FlyCoinTarget::Flight(Events::FlyCoinData data) {
                 ++*landed;
             });
     }
-    co_await Engine::WaitUntil{[landed, n] { return *landed >= n; }};
+    // A named awaiter: this compiler destroys a temporary one twice when the routine is
+    // stopped while it waits.
+    Engine::WaitUntil allLanded{[landed, n] { return *landed >= n; }};
+    co_await allLanded;
     if (data.OnCompleted) data.OnCompleted();
 }
 

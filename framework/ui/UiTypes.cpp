@@ -17,14 +17,12 @@ void RegisterPopupMethods(const std::string& type) {
     auto popup = [](Engine::Object& o) -> BasePopup& { return dynamic_cast<BasePopup&>(o); };
     ResponseMethods::Register(type, "Close",
                               [popup](Engine::Object& o, const ResponseArg&) { popup(o).Close(); });
-    ResponseMethods::Register(type, "TestShowDismissCurrent",
-                              [popup](Engine::Object& o, const ResponseArg&) {
-                                  popup(o).TestShowDismissCurrent();
-                              });
-    ResponseMethods::Register(type, "TestShowPauseCurrent",
-                              [popup](Engine::Object& o, const ResponseArg&) {
-                                  popup(o).TestShowPauseCurrent();
-                              });
+    ResponseMethods::Register(
+        type, "TestShowDismissCurrent",
+        [popup](Engine::Object& o, const ResponseArg&) { popup(o).TestShowDismissCurrent(); });
+    ResponseMethods::Register(
+        type, "TestShowPauseCurrent",
+        [popup](Engine::Object& o, const ResponseArg&) { popup(o).TestShowPauseCurrent(); });
     ResponseMethods::Register(
         type, "TestShowDoNothing",
         [popup](Engine::Object& o, const ResponseArg&) { popup(o).TestShowDoNothing(); });
@@ -64,15 +62,13 @@ void RegisterUiTypes(Engine::Content::TypeRegistry& t) {
                                   auto& tg = static_cast<Toggle&>(o);
                                   tg.SetState(!tg.IsOn(), true);
                               });
-    ResponseMethods::Register("CurrencyBar", "OnChanged",
-                              [](Engine::Object& o, const ResponseArg& a) {
-                                  static_cast<CurrencyBar&>(o).OnChanged(
-                                      DataTypes::ShortDouble(std::get<double>(a)));
-                              });
-    ResponseMethods::Register("BaseTabButton", "OnClicked",
-                              [](Engine::Object& o, const ResponseArg&) {
-                                  static_cast<BaseTabButton&>(o).OnClicked();
-                              });
+    ResponseMethods::Register(
+        "CurrencyBar", "OnChanged", [](Engine::Object& o, const ResponseArg& a) {
+            static_cast<CurrencyBar&>(o).OnChanged(DataTypes::ShortDouble(std::get<double>(a)));
+        });
+    ResponseMethods::Register(
+        "BaseTabButton", "OnClicked",
+        [](Engine::Object& o, const ResponseArg&) { static_cast<BaseTabButton&>(o).OnClicked(); });
 }
 
 }  // namespace Kestrune::UI

@@ -73,9 +73,8 @@ struct Widgets : ::testing::Test {
     RippleButton& Ripple(SceneObject& parent, Vector2 pos = {0, 0}) {
         SceneObject& o = Rect(parent, "Button", pos, {200, 100});
         o.AddComponent<EUI::Image>();
-        auto& b = o.AddConfiguredComponent<RippleButton>([&](RippleButton& r) {
-            r.buttonClickEvent = &clickSound;
-        });
+        auto& b = o.AddConfiguredComponent<RippleButton>(
+            [&](RippleButton& r) { r.buttonClickEvent = &clickSound; });
         b.m_OnClick.AddListener([this] { ++clicks; });
         return b;
     }
@@ -345,7 +344,10 @@ TEST_F(Widgets, TapTapFiresOnTheFifthQuickTapAndRestartsAfterAPauseOverHalfASeco
         {"exactly 0.5 s apart still counts", {1.0f, 1.5f, 2.0f, 2.5f, 3.0f}, 1, 0},
         {"a gap just over 0.5 s restarts at 1", {1.0f, 1.2f, 1.4f, 1.9001f, 2.0f, 2.1f}, 0, 3},
         {"a restart, then five quick taps", {1.0f, 1.1f, 2.0f, 2.1f, 2.2f, 2.3f, 2.4f}, 1, 0},
-        {"ten quick taps fire twice", {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f}, 2, 0},
+        {"ten quick taps fire twice",
+         {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f},
+         2,
+         0},
         {"four taps are not enough", {1.0f, 1.1f, 1.2f, 1.3f}, 0, 4},
     };
     for (const Case& c : cases) {
