@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/cragwatch/PopupsScene.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
 #include "engine/render/RenderAssets.h"
@@ -27,6 +28,7 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     Engine::Authoring::RegisterEngineTypes(content->types);
     Engine::RegisterRenderTypes(content->types);
     Cragwatch::RegisterGameTypes(content->types);
+    RegisterPopupsSceneTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     auto errors = content->database.LoadDirectory(dir);
     if (!errors.empty()) {

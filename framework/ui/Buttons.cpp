@@ -250,7 +250,7 @@ void TwoLayerButton::Fields(Engine::FieldVisitor& f) {
     EaseField(f, "ease", ease);
     f("front", front);
     f("offset", offset);
-    f("type", type);
+    f("layerType", type);  // "type" names the component itself
     f("hold", hold);
     f("isInteractable", isInteractable);
     f("m_OnClick", m_OnClick);
