@@ -33,6 +33,12 @@ void GallerySettingsPopup::OpenNext(ShowAction action) {
     Controller()->Show<GalleryShopPopup>(true, action);
 }
 
+void GallerySettingsPopup::Setup() {
+    std::vector<Kestrune::UI::Toggle*> switches;
+    Owner().GetComponentsInChildren<Kestrune::UI::Toggle>(switches, true);
+    for (auto* t : switches) t->SetState(false, false);
+}
+
 void GalleryShopPopup::OpenNext(ShowAction action) {
     Controller()->Show<GalleryConfirmPopup>(true, action);
 }

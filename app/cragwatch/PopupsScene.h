@@ -28,6 +28,8 @@ public:
 class GallerySettingsPopup : public GalleryPopup {
 public:
     void OpenNext(Kestrune::UI::ShowAction action) override;
+    // Its switches start off.
+    void Setup() override;
 };
 class GalleryShopPopup : public GalleryPopup {
 public:
