@@ -2,6 +2,7 @@
 // offscreen: a greyed button, both states of a switch, and a popup over a paused one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Screen.h"
@@ -174,6 +176,50 @@ TEST_F(PopupsGalleryShot, APopupOverAPausedOneDimsTheScreenOnceAndHidesThePaused
     EXPECT_EQ(c.Stack().size(), 3u);
     EXPECT_EQ(Find(S + "Stack").GetComponent<EUI::Label>()->Text(),
               "stack: Settings (paused)  >  Shop  >  Confirm");
+}
+
+// Every authored button of the stack answers a finger: open, pause, leave, swap, close.
+TEST_F(PopupsGalleryShot, TheStackOfThreeIsDrivenByTapsAlone) {
+    auto& c = Controller();
+    auto names = [&c] {
+        std::string s;
+        for (auto* p : c.Stack()) s += (s.empty() ? "" : " ") + p->Owner().Name();
+        return s;
+    };
+    auto tap = [&](Engine::SceneObject& button) {
+        Vector2 p = At(button);
+        Engine::ScriptedInput script;
+        script.TouchDown(0, 0, p).TouchUp(2, 0, p);
+        script.Play(*app);
+        Run(3);
+        script.Stop();
+        Run(20);  // the animations settle
+    };
+    auto button = [&](auto& popup, const char* name) -> Engine::SceneObject& {
+        return *popup.Owner().Find(std::string("AnimatedGroup/Panel/") + name);
+    };
+    auto& settings = c.GetPopup<GallerySettingsPopup>();
+    auto& shop = c.GetPopup<GalleryShopPopup>();
+    auto& confirm = c.GetPopup<GalleryConfirmPopup>();
+    struct Step {
+        std::function<Engine::SceneObject&()> button;
+        const char* stack;
+    };
+    const Step steps[] = {
+        {[&]() -> Engine::SceneObject& { return Find(S + "OpenButton"); }, "Settings"},
+        {[&]() -> Engine::SceneObject& { return button(settings, "Next"); }, "Settings Shop"},
+        {[&]() -> Engine::SceneObject& { return button(shop, "Item1"); }, "Settings Shop"},
+        {[&]() -> Engine::SceneObject& { return button(shop, "Next"); }, "Settings Shop Confirm"},
+        {[&]() -> Engine::SceneObject& { return button(confirm, "Next"); }, "Shop Settings"},
+        {[&]() -> Engine::SceneObject& { return button(settings, "Close"); }, "Shop"},
+        {[&]() -> Engine::SceneObject& { return button(shop, "Close"); }, ""},
+    };
+    for (const Step& st : steps) {
+        tap(st.button());
+        EXPECT_EQ(names(), st.stack);
+    }
+    // The 100-coin item was bought from the 250 the gallery starts with.
+    EXPECT_EQ(Find(S + "Coins/Amount").GetComponent<EUI::Label>()->Text(), "150");
 }
 
 }  // namespace
