@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/log/Log.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UISystem.h"
 #include "framework/events/EventResponse.h"
@@ -213,6 +214,7 @@ void PopupsGallery::Initialize() {
             else
                 g->Show(*item, true);
         });
+    FitScalers();
     RefreshCost();
 }
 
@@ -224,7 +226,18 @@ void PopupsGallery::RefreshCost() {
     }
 }
 
+void PopupsGallery::FitScalers() {
+    Engine::Vector2 screen = EUI::Screen::Size();
+    if (!fitWholeReference || screen.x <= 0.f || screen.y <= 0.f) return;
+    for (const auto& root : Owner().GetScene()->Roots())
+        for (auto* s : root->GetComponentsInChildren<EUI::CanvasScaler>(true)) {
+            Engine::Vector2 ref = s->referenceResolution;
+            s->matchWidthOrHeight = screen.x / screen.y < ref.x / ref.y ? 0.f : 1.f;
+        }
+}
+
 void PopupsGallery::Tick() {
+    FitScalers();
     RefreshCost();
     auto* c = controller.Get();
     auto* label = stackLabel.Get();
@@ -261,6 +274,7 @@ void PopupsGallery::Fields(Engine::FieldVisitor& f) {
     f("list", list);
     f("foldButton", foldButton);
     f("stackLabel", stackLabel);
+    f("fitWholeReference", fitWholeReference);
 }
 
 void RegisterPopupsSceneTypes(Engine::Content::TypeRegistry& t) {

@@ -83,6 +83,9 @@ public:
     Engine::Ref<Kestrune::UI::VerticalLayoutGroupCustom> list;
     Engine::Ref<Kestrune::UI::RippleButton> foldButton;
     Engine::Ref<Engine::UI::Label> stackLabel;
+    // Keep the whole reference rectangle on screen at any aspect: each canvas scaler
+    // matches the width on screens narrower than the reference and the height on wider ones.
+    bool fitWholeReference = true;
 
     static const Engine::UI::Sprite* FindSprite(const std::string& name);
 
@@ -97,6 +100,7 @@ protected:
 private:
     void DrawSprites();
     void RefreshCost();
+    void FitScalers();
     std::vector<std::unique_ptr<Engine::Texture>> textures_;
     std::vector<Engine::UI::Sprite> sprites_;
     int taps_ = 0;

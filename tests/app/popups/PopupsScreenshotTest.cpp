@@ -14,6 +14,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
 #include "framework/content/FrameworkTypes.h"
@@ -35,7 +36,13 @@ struct PopupsGalleryShot : ::testing::Test {
     std::unique_ptr<Engine::Application> app;
     std::unique_ptr<Engine::Window> window;
 
-    void SetUp() override {
+    int width = W, height = H;
+
+    void SetUp() override { Open(W, H); }
+    void Open(int w, int h) {
+        width = w;
+        height = h;
+        types = {};
         Kestrune::Content::RegisterFrameworkTypes(types);
         Engine::Authoring::RegisterEngineTypes(types);
         Engine::RegisterRenderTypes(types);
@@ -44,14 +51,13 @@ struct PopupsGalleryShot : ::testing::Test {
         db = std::make_unique<Engine::Content::ContentDatabase>(types);
         auto errors = db->LoadDirectory(std::string(CW_SOURCE_DIR) + "/content");
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-        EUI::Screen::SetSize({W, H});
-        EUI::Screen::SetSafeAreaInsets(0, 0, 0, 0);
+        EUI::Screen::SetSize(Vector2(w, h));
         Engine::Input::Instance().Reset();
-        Engine::Input::Instance().SetScreenSize(W, H);
+        Engine::Input::Instance().SetScreenSize(w, h);
         app = std::make_unique<Engine::Application>();
         db->RegisterScenes(app->Scenes());
         window = std::make_unique<Engine::Window>(
-            Engine::WindowConfig{"popups", W, H, Engine::DisplayMode::Offscreen});
+            Engine::WindowConfig{"popups", w, h, Engine::DisplayMode::Offscreen});
         if (!window->HasGpu()) GTEST_SKIP() << "no GL context here";
         window->Attach(*app);
         app->Scenes().LoadScene("popups");
@@ -63,6 +69,7 @@ struct PopupsGalleryShot : ::testing::Test {
         window.reset();
         app.reset();
         db.reset();
+        EUI::Screen::SetSafeAreaInsets(0, 0, 0, 0);
     }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) app->RunFrame(1.f / 60.f);
@@ -99,6 +106,63 @@ struct PopupsGalleryShot : ::testing::Test {
 };
 
 const std::string S = "Canvas/SafeArea/";
+
+Engine::Rect Box(Engine::SceneObject& o) {
+    auto c = EUI::RectOf(o).WorldCorners();
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+bool Inside(const Engine::Rect& r, const Engine::Rect& area, float tol = 1.f) {
+    return r.x >= area.x - tol && r.y >= area.y - tol &&
+           r.x + r.width <= area.x + area.width + tol &&
+           r.y + r.height <= area.y + area.height + tol;
+}
+bool Overlap(const Engine::Rect& a, const Engine::Rect& b) {
+    return a.x < b.x + b.width - 1.f && b.x < a.x + a.width - 1.f && a.y < b.y + b.height - 1.f &&
+           b.y < a.y + a.height - 1.f;
+}
+
+// Any window shape, notch or not: the background covers the screen, every widget and
+// every popup panel lies in the safe area, and no two widgets of the screen overlap.
+TEST_F(PopupsGalleryShot, EveryWindowShapeKeepsTheGalleryInsideTheSafeArea) {
+    struct Case {
+        int w, h;
+        float left, bottom, right, top;  // safe-area insets, pixels
+    };
+    const Case cases[] = {{1280, 720, 0, 0, 0, 0},    {1920, 1080, 0, 0, 0, 0},
+                          {1024, 768, 0, 0, 0, 0},    {1600, 720, 80, 0, 80, 0},
+                          {720, 1280, 0, 60, 0, 100}, {800, 800, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        TearDown();
+        EUI::Screen::SetSafeAreaInsets(c.left, c.bottom, c.right, c.top);
+        Open(c.w, c.h);
+        if (!window->HasGpu()) return;
+        auto& ctl = Controller();
+        ctl.Show<GallerySettingsPopup>(false);
+        ctl.Show<GalleryShopPopup>(false);
+        ctl.Show<GalleryConfirmPopup>(false);
+        Run(2);
+        Shot("layout-" + std::to_string(c.w) + "x" + std::to_string(c.h));
+        Engine::Rect safe = EUI::Screen::SafeArea();
+        EXPECT_TRUE(Inside({0, 0, float(c.w), float(c.h)}, Box(Find("Canvas/Background")), 1.f));
+        std::vector<EUI::Graphic*> graphics;
+        Find("Canvas/SafeArea").GetComponentsInChildren<EUI::Graphic>(graphics);
+        for (const char* p : {"Settings", "Shop", "Confirm"})
+            Find(std::string("Popups/") + p + "/AnimatedGroup/Panel")
+                .GetComponentsInChildren<EUI::Graphic>(graphics);
+        for (EUI::Graphic* g : graphics) {
+            if (g->Owner().Name() == "Ripple") continue;  // clipped by its button
+            EXPECT_TRUE(Inside(Box(g->Owner()), safe)) << g->Owner().Path();
+        }
+        std::vector<Engine::SceneObject*> widgets;
+        for (const auto& ch : Find("Canvas/SafeArea").Children())
+            if (ch->ActiveInHierarchy()) widgets.push_back(ch.get());
+        for (size_t i = 0; i < widgets.size(); ++i)
+            for (size_t j = i + 1; j < widgets.size(); ++j)
+                EXPECT_FALSE(Overlap(Box(*widgets[i]), Box(*widgets[j])))
+                    << widgets[i]->Name() << " and " << widgets[j]->Name();
+    }
+}
 
 TEST_F(PopupsGalleryShot, AnUnavailableButtonIsGreyWhileAUsableOneKeepsItsColour) {
     Engine::Image img = Shot("grey");

@@ -105,6 +105,7 @@ struct Widgets : ::testing::Test {
 TEST_F(Widgets, ARippleButtonShrinksWhilePressedClicksOnReleaseAndPlaysItsSound) {
     RippleButton& b = Ripple(*canvasObject);
     Press({10, 10});
+    EXPECT_LT(b.Owner().LocalScale().x, 1.f);  // shown in the frame of the press
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(sounds, 1);
     Run(12);  // 0.2 s, past the 0.15 s press
