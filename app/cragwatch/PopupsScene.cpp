@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -242,17 +243,21 @@ void PopupsGallery::Tick() {
     auto* c = controller.Get();
     auto* label = stackLabel.Get();
     if (!c || !label) return;
+    // The text is rebuilt only when the stack or a paused state changed.
+    size_t key = c->Stack().size();
+    for (Kestrune::UI::BasePopup* p : c->Stack())
+        key = key * 31 + reinterpret_cast<uintptr_t>(p) * 2 +
+              (p != c->Current() && p->GetCanvasGroup()->alpha == 0.f);
+    if (key == stackKey_ && !shownStack_.empty()) return;
+    stackKey_ = key;
     std::string s;
     for (Kestrune::UI::BasePopup* p : c->Stack()) {
         if (!s.empty()) s += "  >  ";
         s += p->Owner().Name();
         if (p != c->Current() && p->GetCanvasGroup()->alpha == 0.f) s += " (paused)";
     }
-    if (s.empty()) s = "(empty)";
-    if (s != shownStack_) {
-        shownStack_ = s;
-        label->SetText("stack: " + s);
-    }
+    shownStack_ = "stack: " + (s.empty() ? std::string("(empty)") : s);
+    label->SetText(shownStack_);
 }
 
 void PopupsGallery::Fields(Engine::FieldVisitor& f) {

@@ -105,6 +105,7 @@ private:
     std::vector<Engine::UI::Sprite> sprites_;
     int taps_ = 0;
     std::string shownStack_;
+    size_t stackKey_ = 0;
 };
 
 // The gallery's authored types (its popups, sprites and driver).
