@@ -46,6 +46,7 @@ void RegisterUiTypes(Engine::Content::TypeRegistry& t) {
     t.Component<VerticalLayoutItem>();
     t.Component<BaseTab>();
     t.Component<BaseTabButton>();
+    t.Component<TabGroup>();
     t.Component<BasePage>();
     t.Component<BasePageLabel>();
 

@@ -20,6 +20,7 @@
 #include "framework/ui/Buttons.h"
 #include "framework/ui/CoinFlight.h"
 #include "framework/ui/Layouts.h"
+#include "framework/ui/Tabs.h"
 
 using namespace Kestrune::UI;
 using Engine::Color;
@@ -452,6 +453,73 @@ TEST_F(Widgets, TheCustomVerticalListOpensAndClosesItemsOneByOne) {
     EXPECT_NEAR(y(1), 90.f, 1e-3f);
     EXPECT_NEAR(y(2), 30.f, 1e-3f);
     EXPECT_EQ(items[0]->Owner().LocalScale(), Vector3(1.f));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the hooks of tabs and buttons as "<index>.<hook>".
+std::vector<std::string>* gTabLog = nullptr;
+struct RecTab : BaseTab {
+    void Note(const char* h) { gTabLog->push_back(std::to_string(Index) + "." + h); }
+    void Setup() override { Note("setup"); }
+    void OnBeginShow() override { Note("beginShow"); }
+    void OnShown() override { Note("shown"); }
+    void OnBeginDismiss() override { Note("beginDismiss"); }
+    void OnDismissed() override { Note("dismissed"); }
+};
+struct RecTabButton : BaseTabButton {
+    void OnSelected() override { gTabLog->push_back("b" + std::to_string(Index) + ".on"); }
+    void OnDeselected() override { gTabLog->push_back("b" + std::to_string(Index) + ".off"); }
+};
+
+TEST_F(Widgets, ATabGroupShowsOneTabAtATimeAndSelectsItsButton) {
+    std::vector<std::string> log;
+    gTabLog = &log;
+    SceneObject& group = Rect(*canvasObject, "Tabs", {0, 0}, {400, 300});
+    std::vector<RecTab*> tabs;
+    std::vector<RecTabButton*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        tabs.push_back(
+            &Rect(group, "Tab", {0, 0}, {400, 250}).AddConfiguredComponent<RecTab>([i](RecTab& t) {
+                t.Index = i;
+            }));
+        buttons.push_back(
+            &Rect(group, "Button", {i * 100.f, 130}, {90, 40})
+                 .AddConfiguredComponent<RecTabButton>([i](RecTabButton& b) { b.Index = i; }));
+    }
+    auto& g = group.AddConfiguredComponent<TabGroup>([&](TabGroup& t) {
+        for (auto* tab : tabs) t.tabs.emplace_back(tab);
+        for (auto* b : buttons) t.buttons.emplace_back(b);
+        t.startIndex = 1;
+    });
+    g.Initialize();
+    auto joined = [&log] {
+        std::string s;
+        for (auto& e : log) s += (s.empty() ? "" : " ") + e;
+        log.clear();
+        return s;
+    };
+    EXPECT_EQ(joined(), "0.setup 1.setup 2.setup 1.beginShow 1.shown b1.on");
+    struct Case {
+        int click;
+        const char* hooks;
+        bool active[3];
+    };
+    const Case cases[] = {
+        {2, "1.beginDismiss 1.dismissed 2.beginShow 2.shown b1.off b2.on", {false, false, true}},
+        {2, "", {false, false, true}},  // the shown tab is left alone
+        {0, "2.beginDismiss 2.dismissed 0.beginShow 0.shown b0.on b2.off", {true, false, false}},
+    };
+    for (const Case& c : cases) {
+        buttons[c.click]->OnClicked();
+        EXPECT_EQ(joined(), c.hooks);
+        EXPECT_EQ(g.Current(), c.click);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(tabs[i]->Owner().ActiveSelf(), c.active[i]) << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(buttons[i]->Selected(), i == c.click) << i;
+    }
+    gTabLog = nullptr;
 }
 
 }  // namespace
