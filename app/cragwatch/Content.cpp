@@ -3,6 +3,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/cragwatch/PopupsScene.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
 #include "framework/registration/FrameworkTypes.h"
@@ -25,6 +26,7 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     Kestrune::Content::RegisterFrameworkTypes(content->types);
     Engine::Authoring::RegisterEngineTypes(content->types);
     Cragwatch::RegisterGameTypes(content->types);
+    RegisterPopupsSceneTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     auto errors = content->database.LoadDirectory(dir);
     if (!errors.empty()) {

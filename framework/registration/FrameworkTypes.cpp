@@ -3,6 +3,7 @@
 #include "framework/collections/CollectionTypes.h"
 #include "framework/core/CoreTypes.h"
 #include "framework/events/EventTypes.h"
+#include "framework/ui/UiTypes.h"
 #include "framework/variables/VariableTypes.h"
 
 namespace Kestrune::Content {
@@ -13,6 +14,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     Events::RegisterEventTypes(t);
     Variables::RegisterVariableTypes(t);
     Collections::RegisterCollectionTypes(t);
+    UI::RegisterUiTypes(t);
 }
 
 }  // namespace Kestrune::Content

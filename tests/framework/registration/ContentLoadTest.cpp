@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/content/ContentDatabase.h"
@@ -16,6 +19,24 @@
 using Engine::Content::ContentDatabase;
 
 namespace {
+// The framework's sample set: every file under content/ but the folders of the layers
+// above it (the app's popups gallery), whose types the framework does not know.
+std::vector<std::pair<std::string, std::string>> SampleFiles() {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(CW_SOURCE_DIR) / "content";
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        fs::path rel = fs::relative(e.path(), root);
+        if (!e.is_regular_file() || e.path().extension() != ".json" || *rel.begin() == "popups")
+            continue;
+        std::ifstream in(e.path());
+        files.emplace_back(rel.generic_string(),
+                           std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 struct Content : ::testing::Test {
     Engine::Content::TypeRegistry types;
     ContentDatabase db{types};
@@ -28,7 +49,7 @@ struct Content : ::testing::Test {
 }  // namespace
 
 TEST_F(Content, SampleContentLoadsAndItsSceneRuns) {
-    auto errors = db.LoadDirectory(std::filesystem::path(CW_SOURCE_DIR) / "content");
+    auto errors = db.LoadFiles(SampleFiles());
     ASSERT_TRUE(errors.empty()) << errors.front().ToString();
     auto* spawn = db.Get<Kestrune::Collections::Vector3Collection>("spawnPoints");
     ASSERT_NE(spawn, nullptr);
@@ -91,7 +112,7 @@ TEST_F(Content, ReferencesResolveAcrossFilesAndCycles) {
 }
 
 TEST_F(Content, DumpReadsBackToTheSameFields) {
-    auto errors = db.LoadDirectory(std::filesystem::path(CW_SOURCE_DIR) / "content");
+    auto errors = db.LoadFiles(SampleFiles());
     ASSERT_TRUE(errors.empty());
     for (const char* id :
          {"score", "playerName", "gold", "spawnPoints", "pools", "ticker", "sceneReady"}) {
@@ -117,7 +138,7 @@ TEST_F(Content, DumpReadsBackToTheSameFields) {
 }
 
 TEST_F(Content, DumpedInstanceReadsBackAsTheSameTemplate) {
-    auto errors = db.LoadDirectory(std::filesystem::path(CW_SOURCE_DIR) / "content");
+    auto errors = db.LoadFiles(SampleFiles());
     ASSERT_TRUE(errors.empty());
     Engine::Application app;
     auto ids = [this](const Engine::ObjectTemplate* t) { return db.TemplateId(t); };
