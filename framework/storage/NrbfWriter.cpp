@@ -120,9 +120,7 @@ private:
     // An enumeration whose name the reader would take for another type cannot be stored.
     static void CheckEnumName(const EnumValue& e, const std::string& where) {
         const std::string_view n = e.typeName;
-        const bool reserved = n == kPersistentData || n == kShortDouble || n == kSVector2 ||
-                              n == kSVector3 || n.starts_with("System.");
-        if (n.empty() || reserved)
+        if (!EnumNameAllowed(n))
             throw NrbfError("an enumeration cannot be named '" + std::string(n.substr(0, 200)) +
                                 "': the name is empty or taken by a type of the save file",
                             where);
