@@ -1,6 +1,7 @@
 #include "framework/content/FrameworkTypes.h"
 
 #include "framework/collections/Collections.h"
+#include "framework/content/FrameworkChecks.h"
 #include "framework/core/BaseLauncher.h"
 #include "framework/core/Ticker.h"
 #include "framework/events/Events.h"
@@ -82,6 +83,8 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Component<RectVariableListener>();
     t.Component<IntegerConvertibleVariableListener>();
     t.Component<FloatConvertibleVariableListener>();
+
+    AddFrameworkChecks(t);
 
     ResponseMethods::Register(
         "EventDispatcher", "Dispatch",
