@@ -80,7 +80,7 @@ void Step(const char* what, F&& f) {
 }  // namespace
 
 std::optional<PersistentData> DataStorage::ReadStore(FileOps& ops, const std::string& path) {
-    auto bytes = ops.Read(path, Nrbf::kHeaderBytes, Nrbf::CheckHeader);
+    auto bytes = ops.ReadChecked(path, Nrbf::kHeaderBytes, Nrbf::CheckHeader);
     if (!bytes) return std::nullopt;
     return ParseStore(*bytes);
 }

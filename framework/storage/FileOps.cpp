@@ -28,11 +28,11 @@ public:
     }
 
     std::optional<std::vector<uint8_t>> Read(const std::string& path) override {
-        return Read(path, 0, nullptr);
+        return ReadChecked(path, 0, nullptr);
     }
 
-    std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t headBytes,
-                                             const HeadCheck& check) override {
+    std::optional<std::vector<uint8_t>> ReadChecked(const std::string& path, size_t headBytes,
+                                                    const HeadCheck& check) override {
         // Non-blocking, so that opening a FIFO returns at once and fstat can refuse it.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
@@ -52,9 +52,10 @@ public:
                                 " a save file may have",
                             "opening " + path);
         std::vector<uint8_t> out;
-        out.reserve(static_cast<size_t>(st.st_size));
-        uint8_t buf[65536];
         bool checked = !check;
+        // Room for the whole file only once its head has passed.
+        if (checked) out.reserve(static_cast<size_t>(st.st_size));
+        uint8_t buf[65536];
         for (;;) {
             // The head is read by itself first, so the check sees it before anything else.
             const size_t want = checked ? sizeof buf : std::max<size_t>(1, headBytes - out.size());
@@ -65,6 +66,7 @@ public:
             if (!checked && (n == 0 || out.size() >= headBytes)) {
                 check(out);
                 checked = true;
+                out.reserve(static_cast<size_t>(st.st_size));
             }
             if (n == 0) break;
             if (out.size() > kMaxFileBytes)

@@ -44,8 +44,9 @@ public:
     // The same, but the first headBytes (fewer when the file is shorter) are handed to check
     // before the rest is read, so a file that is plainly no save is never read whole; check
     // throws to refuse it.
-    virtual std::optional<std::vector<uint8_t>> Read(const std::string& path, size_t headBytes,
-                                                     const HeadCheck& check) {
+    virtual std::optional<std::vector<uint8_t>> ReadChecked(const std::string& path,
+                                                            size_t headBytes,
+                                                            const HeadCheck& check) {
         auto bytes = Read(path);
         if (bytes && check) check(std::span(*bytes).first(std::min(headBytes, bytes->size())));
         return bytes;
