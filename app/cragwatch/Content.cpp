@@ -6,6 +6,8 @@
 #include "app/cragwatch/PopupsScene.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
+#include "framework/core/Pools.h"
+#include "framework/core/Ticker.h"
 #include "framework/registration/FrameworkTypes.h"
 #include "game/registration/GameTypes.h"
 
@@ -29,6 +31,28 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     RegisterPopupsSceneTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     auto errors = content->database.LoadDirectory(dir);
+    // The assets every scene of the game runs on; a copy of the content without them would
+    // load as a handful of files and fail only when a scene starts.
+    struct Required {
+        const char* id;
+        const char* type;
+        bool (*is)(const Engine::DataAsset*);
+    };
+    const Required required[] = {
+        {"ticker", "Ticker",
+         [](const Engine::DataAsset* a) {
+             return dynamic_cast<const Kestrune::Core::Ticker*>(a) != nullptr;
+         }},
+        {"pools", "Pools",
+         [](const Engine::DataAsset* a) {
+             return dynamic_cast<const Kestrune::Pools::Pools*>(a) != nullptr;
+         }},
+    };
+    for (const Required& r : required)
+        if (!r.is(content->database.FindAsset(r.id)))
+            errors.push_back(
+                {dir.string(), "",
+                 std::string("the game needs a ") + r.type + " asset with id \"" + r.id + "\""});
     if (!errors.empty()) {
         std::cerr << "cragwatch: " << errors.size()
                   << (errors.size() == 1 ? " problem" : " problems") << " in content "

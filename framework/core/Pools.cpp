@@ -230,7 +230,7 @@ void Pools::CleanUp(SceneObject& object) {
 
 void PooledParticleCallback::OnParticleSystemStopped() {
     // The effect reports from inside its own update; the object goes back a frame later.
-    Utils::MonoBehaviorExtension::Delay(*this, 1, [this] {
+    Utils::MonoBehaviorExtension::DelayFrames(*this, 1, [this] {
         if (pools) pools->Despawn(Owner(), false);
     });
 }

@@ -3,6 +3,7 @@
 #include "framework/collections/CollectionTypes.h"
 #include "framework/core/CoreTypes.h"
 #include "framework/events/EventTypes.h"
+#include "framework/registration/FrameworkChecks.h"
 #include "framework/ui/UiTypes.h"
 #include "framework/variables/VariableTypes.h"
 
@@ -15,6 +16,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     Variables::RegisterVariableTypes(t);
     Collections::RegisterCollectionTypes(t);
     UI::RegisterUiTypes(t);
+    AddFrameworkChecks(t);
 }
 
 }  // namespace Kestrune::Content

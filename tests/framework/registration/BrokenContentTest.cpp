@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,10 +136,102 @@ TEST(BrokenContent, EveryMistakeIsReportedWithFilePathAndExpectation) {
         {"scene field",
          {kPools, {"s.json", R"({"type": "Scene", "id": "s", "objects": [], "music": "x"})"}},
          {"s.json /music: unknown field \"music\" for a scene (expected objects)"}},
+        {"a field given twice",
+         {{"a.json", R"({"type": "IntegerVariable", "id": "x", "initializeValue": 1,
+                         "initializeValue": 2})"}},
+         {"a.json /initializeValue: the key \"initializeValue\" appears twice"}},
+        {"type and id given twice",
+         {{"a.json", R"({"type": "Event", "id": "x", "type": "Pools", "id": "y"})"}},
+         {"a.json /type: the key \"type\" appears twice",
+          "a.json /id: the key \"id\" appears twice"}},
+        {"a key twice deep inside",
+         {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "children": [{"name": "A"},
+                          {"name": "B", "components": [{"type": "DelayDespawn", "delay": 1,
+                                                        "delay": 2}]}]})"}},
+         {"t.json /children/1/components/0/delay: the key \"delay\" appears twice"}},
+        {"huge names are cut in messages",
+         {{"a.json", R"({"type": ")" + std::string(100000, 'T') + R"(", "id": "x"})"},
+          {"b.json", R"({"type": "Event", "id": "x", ")" + std::string(100000, 'f') + R"(": 1})"},
+          {"c.json",
+           R"({"type": "Event", "id": "c", "ticker": ")" + std::string(100000, 'i') + R"("})"}},
+         {"a.json /type: unknown type \"" + std::string(37, 'T') + "...\"",
+          "b.json /" + std::string(37, 'f') + "...: unknown field \"" + std::string(37, 'f') +
+              "...\" for Event",
+          "c.json /ticker: no asset with id \"" + std::string(37, 'i') +
+              "...\" (expected a Ticker)"}},
+        {"a vector component beyond the float range",
+         {{"a.json", R"({"type": "Vector3Collection", "id": "x", "list": [[1, 1e39, 3]]})"}},
+         {"a.json /list/0: expected an array of 3 numbers [x, y, z] in float range, found the "
+          "number 1e+39 at index 1"}},
+        {"an object position beyond the float range",
+         {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "position": [0, 0, -1e39]})"}},
+         {"t.json /position: expected an array of 3 numbers [x, y, z] in float range, found an "
+          "array"}},
+        {"a launcher without pools",
+         {{"t.json", R"({"type": "ObjectTemplate", "id": "t",
+                         "components": [{"type": "BaseLauncher", "initOnStart": true}]})"}},
+         {"t.json /components/0/pools: a launcher needs \"pools\": the id of a Pools asset"}},
+        {"a template that instantiates itself through its pools",
+         {{"p.json",
+           R"({"type": "Pools", "id": "p", "poolDatas": [{"prefab": "t", "preSpawn": 1}]})"},
+          {"t.json", R"({"type": "ObjectTemplate", "id": "t", "components": [
+                          {"type": "BaseLauncher", "initOnStart": true, "pools": "p"}]})"}},
+         {"t.json /: template \"t\" instantiates itself when it runs: \"t\" -> \"t\""}},
+        {"a cycle through two templates",
+         {kPools,
+          {"a.json", R"({"type": "ObjectTemplate", "id": "a", "components": [
+                          {"type": "BaseLauncher", "pools": "pools", "prefabs": ["b"]}]})"},
+          {"b.json", R"({"type": "ObjectTemplate", "id": "b", "components": [
+                          {"type": "BaseLauncher", "pools": "pools", "prefabs": ["a"]}]})"}},
+         {"a.json /: template \"a\" instantiates itself when it runs: \"a\" -> \"b\" -> \"a\""}},
+        {"too many objects made ahead of time",
+         {{"c.json", R"({"type": "ObjectTemplate", "id": "c"})"},
+          {"p.json",
+           R"({"type": "Pools", "id": "p", "poolDatas": [{"prefab": "c", "preSpawn": 2000000000}]})"}},
+         {"p.json /poolDatas/0/preSpawn: expected a count from 0 to 10000, found 2000000000"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Problems(c.files), c.expected) << c.what;
     }
+}
+
+// A content folder as a copy or an unpacked archive can leave it: every entry that cannot
+// be read is listed, and the walk goes on past it.
+TEST(BrokenContent, EveryUnreadableFileOfAFolderIsListed) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/cw-content-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    fs::create_directories(dir / "assets");
+    std::ofstream(dir / "assets/score.json") << R"({"type": "IntegerVariable", "id": "score"})";
+    std::ofstream(dir / "z.json") << R"({"type": "Event", "id": "late"})";
+    fs::create_symlink("loop.json", dir / "loop.json");
+    fs::create_symlink("gone", dir / "dangling.json");
+    fs::create_symlink(".", dir / "assets/again");  // a folder loop, not followed
+    fs::create_directory(dir / "folder.json");
+    ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+
+    Engine::Content::TypeRegistry types;
+    Kestrune::Content::RegisterFrameworkTypes(types);
+    Engine::Content::ContentDatabase db(types);
+    std::vector<std::string> problems;
+    for (auto& e : db.LoadDirectory(dir)) problems.push_back(e.ToString());
+    std::sort(problems.begin(), problems.end());
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "dangling.json /: cannot be read: No such file or directory",
+                            "folder.json /: is a folder, not a content file",
+                            "loop.json /: cannot be read: Too many levels of symbolic links",
+                            "pipe.json /: is not a regular file",
+                        }));
+    EXPECT_NE(db.Get<Kestrune::Events::Event>("late"), nullptr);  // read past the problems
+    EXPECT_EQ(db.DocumentCount(), 2u);
+
+    fs::create_directory(dir / "empty");
+    Engine::Content::ContentDatabase none(types);
+    auto empty = none.LoadDirectory(dir / "empty");
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_NE(empty[0].message.find("holds no content files"), std::string::npos);
+    fs::remove_all(dir);
 }
 
 TEST(BrokenContent, AllProblemsOfAllFilesAreCollected) {
