@@ -6,6 +6,7 @@
 #include "framework/events/Events.h"
 #include "framework/events/PlayAudioEvent.h"
 #include "framework/pools/Pools.h"
+#include "framework/remoteconfig/RemoteConfigTypes.h"
 #include "framework/variables/Variables.h"
 
 namespace Kestrune::Content {
@@ -15,6 +16,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     using namespace Kestrune::Variables;
     using namespace Kestrune::Collections;
 
+    RemoteConfig::RegisterRemoteConfigTypes(t);
     t.Asset<Core::Ticker>();
     t.Asset<Pools::Pools>();
 
