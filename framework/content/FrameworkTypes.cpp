@@ -1,5 +1,7 @@
 #include "framework/content/FrameworkTypes.h"
 
+#include "framework/ads/AdsTypes.h"
+#include "framework/analytics/AnalyticsTypes.h"
 #include "framework/collections/Collections.h"
 #include "framework/core/BaseLauncher.h"
 #include "framework/core/Ticker.h"
@@ -16,7 +18,9 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     using namespace Kestrune::Variables;
     using namespace Kestrune::Collections;
 
+    Analytics::RegisterAnalyticsTypes(t);
     RemoteConfig::RegisterRemoteConfigTypes(t);
+    Ads::RegisterAdsTypes(t);
     t.Asset<Core::Ticker>();
     t.Asset<Pools::Pools>();
 
