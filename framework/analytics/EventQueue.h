@@ -3,8 +3,8 @@
 // network loses nothing; uploads mark records instead of deleting them, so a designer can
 // open the file with sqlite3 and read what happened:
 //
-//   sqlite3 ~/.local/share/cragwatch/analytics.db \
-//     "SELECT seq, service, name, params, uploaded_at FROM events ORDER BY seq"
+//   sqlite3 ~/.local/share/cragwatch/analytics.db
+//     "SELECT seq, service, name, params, uploaded_at FROM events ORDER BY seq"  (one line)
 //
 // Records are numbered by seq (never reused); the install id plus seq names a record
 // everywhere, which is what lets the collector keep each one exactly once.
