@@ -10,7 +10,8 @@ namespace Kestrune::RemoteConfig {
 
 class ConfigValue {
 public:
-    ConfigValue() : ConfigValue(std::string()) {}
+    // Empty and zero, nothing logged: what a config holds before its asset has loaded.
+    ConfigValue() = default;
     explicit ConfigValue(std::string defaultValue);
 
     // Numbers are read with the invariant culture ('.' decimal point, ',' group separator).
