@@ -96,15 +96,23 @@ void RandomImage::Fetch() {
         result->rgba = std::move(rgba);
         result->done = true;
     });
-    Utils::MonoBehaviorExtension::WaitUntil(
-        *this,
-        [result] {
-            std::lock_guard<std::mutex> hold(result->lock);
-            return result->done;
-        },
-        [this, result] {
-            if (pending_ == result) Apply(*result);
-        });
+    Poll(result);
+}
+
+// Checks once a frame for the worker's answer (frame waits, so the check needs no captured
+// condition in the routine).
+void RandomImage::Poll(std::shared_ptr<Result> result) {
+    if (pending_ != result) return;
+    bool done;
+    {
+        std::lock_guard<std::mutex> hold(result->lock);
+        done = result->done;
+    }
+    if (done) {
+        Apply(*result);
+        return;
+    }
+    Utils::MonoBehaviorExtension::Delay(*this, 1, [this, result] { Poll(result); });
 }
 
 void RandomImage::Apply(Result& r) {

@@ -51,6 +51,7 @@ private:
         std::string error;
     };
     void Fetch();
+    void Poll(std::shared_ptr<Result> result);
     void Apply(Result& r);
     void Show(std::unique_ptr<Engine::Texture> t);
     void Join();
