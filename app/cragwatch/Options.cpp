@@ -18,6 +18,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--content", out.contentDir, "Folder of authored content to load");
     cli.add_option("--screenshot", out.screenshot,
                    "Render offscreen and save the last frame as PNG");
+    std::string analyticsUrl, configUrl;
+    auto* analyticsOpt = cli.add_option("--analytics-url", analyticsUrl,
+                                        "Collector URL the analytics queue uploads to");
+    auto* configOpt =
+        cli.add_option("--config-url", configUrl, "Remote-config document URL (http or file)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -29,6 +34,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     }
     if (frames >= 0) out.frames = frames;
     if (seedOpt->count() > 0) out.seed = seed;
+    if (analyticsOpt->count() > 0) out.analyticsUrl = analyticsUrl;
+    if (configOpt->count() > 0) out.configUrl = configUrl;
     return std::nullopt;
 }
 

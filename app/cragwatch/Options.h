@@ -16,6 +16,9 @@ struct Options {
     std::string scene;
     std::string contentDir;
     std::string screenshot;
+    // Override the service settings' analytics collector and remote-config document URLs.
+    std::optional<std::string> analyticsUrl;
+    std::optional<std::string> configUrl;
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

@@ -7,6 +7,7 @@
 
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/Scenes.h"
+#include "app/cragwatch/Services.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
 #include "engine/input/Input.h"
@@ -96,6 +97,7 @@ int Run(const Options& options) {
     if (window.Mode() == Engine::DisplayMode::Windowed)
         overlay = std::make_unique<Engine::DebugOverlay>(window, app.Scenes());
 
+    auto services = std::make_unique<Services>(options, *content, app);
     app.Scenes().LoadScene(first);
     if (window.Mode() == Engine::DisplayMode::Windowed) {
         Engine::Log::Info("window: " + std::to_string(window.Width()) + "x" +
@@ -121,6 +123,7 @@ int Run(const Options& options) {
                       " frames, game time " + std::to_string(Engine::Time::GameTime()) + " s");
     overlay.reset();
     app.Scenes().UnloadAll();
+    services.reset();
     return code;
 }
 

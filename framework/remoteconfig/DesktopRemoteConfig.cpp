@@ -143,8 +143,14 @@ void DesktopRemoteConfig::Completed(bool ok, std::string reason,
     } else {
         status_ = FetchStatus::Failure;
         reason_ = std::move(reason);
-        Engine::Log::Error("remote config: fetch from \"" + url_ + "\" failed (" + reason_ + "); " +
-                           (active_.empty() ? "using the defaults" : "keeping the last good copy"));
+        const std::string line =
+            "remote config: fetch from \"" + url_ + "\" failed (" + reason_ + "); " +
+            (active_.empty() ? "using the defaults" : "keeping the last good copy");
+        // No URL is a build's choice (offline), not a fault worth an error line.
+        if (url_.empty())
+            Engine::Log::Info(line);
+        else
+            Engine::Log::Error(line);
     }
     if (done) done();
 }
