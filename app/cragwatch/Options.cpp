@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/cragwatch/AdsScene.h"
+
 namespace Cragwatch::App {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
@@ -23,6 +25,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                                         "Collector URL the analytics queue uploads to");
     auto* configOpt =
         cli.add_option("--config-url", configUrl, "Remote-config document URL (http or file)");
+    cli.add_option("--ads", out.ads, "Ads adapter: editor, dummy or network=URL (the ad server)")
+        ->check([](const std::string& v) {
+            return ParseAdsChoice(v) ? std::string()
+                                     : "expected editor, dummy, network or network=URL";
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cragwatch/AdsScene.h"
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/Scenes.h"
 #include "app/cragwatch/Services.h"
@@ -78,6 +79,7 @@ int Run(const Options& options) {
     Engine::Application app;
     RegisterScenes(app.Scenes(), options);
     content->database.RegisterScenes(app.Scenes());
+    RegisterAdsScene(app.Scenes(), options, content->database);
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
