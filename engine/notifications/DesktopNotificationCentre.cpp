@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <vector>
 
 #include "engine/log/Log.h"
@@ -98,38 +99,52 @@ int64_t DesktopNotificationCentre::Now() {
         .count();
 }
 
+DesktopNotificationCentre::StoredSchedule DesktopNotificationCentre::ParseSchedule(
+    const std::string& text) {
+    StoredSchedule out;
+    json doc = json::parse(text);
+    for (const json& c : doc.at("channels")) {
+        const int importance =
+            std::clamp(c.at("importance").get<int>(), 0, static_cast<int>(Importance::High));
+        out.channels.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
+                                static_cast<Importance>(importance),
+                                c.at("description").get<std::string>()});
+    }
+    int64_t maxId = 0;
+    for (const json& j : doc.at("pending")) {
+        ScheduledNotification n;
+        n.id = j.at("id").get<int64_t>();
+        n.channelId = j.at("channelId").get<std::string>();
+        n.title = j.at("title").get<std::string>();
+        n.text = j.at("text").get<std::string>();
+        n.smallIcon = j.value("smallIcon", "");
+        n.largeIcon = j.value("largeIcon", "");
+        n.fireTime = j.at("fireTime").get<int64_t>();
+        maxId = std::max(maxId, n.id);
+        out.pending.push_back(std::move(n));
+    }
+    // Ids stay unique even when the stored counter was edited by hand.
+    out.nextId = std::max(doc.value("nextId", int64_t{1}), maxId + 1);
+    std::stable_sort(out.pending.begin(), out.pending.end(),
+                     [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+    return out;
+}
+
 void DesktopNotificationCentre::Load() {
-    std::ifstream in(path_);
+    std::ifstream in(path_, std::ios::binary);
     if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
     try {
-        json doc = json::parse(in);
-        for (const json& c : doc.at("channels")) {
-            NotificationChannel ch{c.at("id").get<std::string>(), c.at("name").get<std::string>(),
-                                   static_cast<Importance>(c.at("importance").get<int>()),
-                                   c.at("description").get<std::string>()};
-            channels_[ch.id] = ch;
-        }
-        for (const json& j : doc.at("pending")) {
-            ScheduledNotification n;
-            n.id = j.at("id").get<int64_t>();
-            n.channelId = j.at("channelId").get<std::string>();
-            n.title = j.at("title").get<std::string>();
-            n.text = j.at("text").get<std::string>();
-            n.smallIcon = j.value("smallIcon", "");
-            n.largeIcon = j.value("largeIcon", "");
-            n.fireTime = j.at("fireTime").get<int64_t>();
-            pending_.push_back(n);
-        }
-        nextId_ = doc.value("nextId", int64_t{1});
+        StoredSchedule stored = ParseSchedule(text.str());
+        for (auto& c : stored.channels) channels_[c.id] = c;
+        pending_ = std::move(stored.pending);
+        nextId_ = stored.nextId;
     } catch (const std::exception& e) {
         Log::Error("notification schedule " + path_ + " is damaged (" + e.what() +
                    "): starting an empty schedule");
-        channels_.clear();
-        pending_.clear();
         return;
     }
-    std::sort(pending_.begin(), pending_.end(),
-              [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
     Log::Info("notification schedule " + path_ + ": " + std::to_string(pending_.size()) +
               " reminders pending from the last run");
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/notifications/NotificationCentre.h"
 
@@ -41,6 +42,14 @@ public:
     // Returns how many were shown.
     int Poll(int64_t now);
     static int64_t Now();
+
+    // A schedule file's content; throws std::exception subclasses on anything malformed.
+    struct StoredSchedule {
+        std::vector<NotificationChannel> channels;
+        std::vector<ScheduledNotification> pending;  // earliest first
+        int64_t nextId = 1;
+    };
+    static StoredSchedule ParseSchedule(const std::string& text);
 
     const std::string& SchedulePath() const { return path_; }
 

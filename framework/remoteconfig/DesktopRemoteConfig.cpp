@@ -44,7 +44,7 @@ std::map<std::string, std::string> DesktopRemoteConfig::ParseDocument(const std:
     json doc;
     try {
         doc = json::parse(body);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // syntax, and numbers out of range ("1e999")
         throw std::runtime_error(std::string("malformed document: ") + e.what());
     }
     if (!doc.is_object()) throw std::runtime_error("malformed document: not a JSON object");

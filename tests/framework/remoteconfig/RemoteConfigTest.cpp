@@ -119,6 +119,8 @@ TEST_F(RemoteConfigTest, AFailedFetchKeepsTheLastGoodCopyThenTheDefaults) {
     const Case cases[] = {
         {"malformed", WriteDoc("bad.json", R"({"ads_spacing": 45,)"), "malformed document"},
         {"not an object", WriteDoc("list.json", "[1, 2]"), "not a JSON object"},
+        {"number out of range", WriteDoc("big.json", R"({"ads_spacing": 1e999})"),
+         "malformed document"},
         {"nested value", WriteDoc("nested.json", R"({"ads_spacing": {"a": 1}})"), "not text"},
         {"unreachable", TinyServer::UnreachableUrl(), "remote config: fetch"},
         {"slow", slow.Url(), "imeout"},
