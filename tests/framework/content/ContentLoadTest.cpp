@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/authoring/EngineTypes.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/core/Application.h"
+#include "engine/render/RenderAssets.h"
 #include "framework/collections/Collections.h"
 #include "framework/content/FrameworkTypes.h"
 #include "framework/core/BaseLauncher.h"
@@ -19,7 +21,12 @@ namespace {
 struct Content : ::testing::Test {
     Engine::Content::TypeRegistry types;
     ContentDatabase db{types};
-    void SetUp() override { Kestrune::Content::RegisterFrameworkTypes(types); }
+    // The authored folder also holds UI (the ads' mock screens): the engine's types as well.
+    void SetUp() override {
+        Kestrune::Content::RegisterFrameworkTypes(types);
+        Engine::Authoring::RegisterEngineTypes(types);
+        Engine::RegisterRenderTypes(types);
+    }
     void Load(const std::vector<std::pair<std::string, std::string>>& files) {
         auto errors = db.LoadFiles(files);
         for (auto& e : errors) ADD_FAILURE() << e.ToString();
