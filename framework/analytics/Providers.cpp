@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Scene.h"
 #include "framework/analytics/AnalyticsSdk.h"
 #include "framework/analytics/ServiceSettings.h"
 #include "framework/storage/Convert.h"
@@ -138,6 +139,10 @@ void AdjustAnalytics::Initialize(std::function<void()> onCompleted) {
     config.allowSuppressLogLevel = true;
     config.logLevel = "info";
     config.sendInBackground = true;
+    // The service's own object, kept for the whole run (shows in the scene inspector).
+    auto& scenes = Engine::SceneManager::Instance();
+    if (!scenes.PersistentScene().Find("Adjust"))
+        scenes.DontDestroyOnLoad(scenes.ActiveScene().CreateObject("Adjust"));
     AttributionSdk().Start(config);
     if (onCompleted) onCompleted();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "framework/analytics/Analytics.h"
 #include "framework/analytics/AnalyticsSdk.h"
@@ -201,6 +202,8 @@ TEST_F(ProvidersTest, AttributionStartsWithTheBuildsTokenOrTheBuiltInOne) {
         EXPECT_TRUE(sdk.started.sendInBackground);
     }
     adjust->settings = nullptr;
+    // One service object for the run, however often it starts.
+    EXPECT_NE(Engine::SceneManager::Instance().PersistentScene().Find("Adjust"), nullptr);
 }
 
 TEST_F(ProvidersTest, TheLogOnlyProviderWritesOperationAndMap) {
