@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -161,4 +163,17 @@ TEST_F(QueueTest, RecordsSurviveAKilledProcessAndAreUploadedNextRun) {
     ASSERT_TRUE(collector.Running());
     DesktopAnalytics sdk(Db(), Settings(collector.Url()), completions);
     ExpectInOrder(collector.WaitFor(static_cast<size_t>(total)), static_cast<int>(total));
+}
+
+TEST_F(QueueTest, AnUnusableDataFolderIsReportedByTheDependencyCheck) {
+    std::ofstream(dir / "taken") << "a file where the folder should be";
+    Engine::LogCapture log;
+    DesktopAnalytics sdk((dir / "taken" / "analytics.db").string(), {}, completions);
+    sdk.LogEvent("lost", {});  // nothing to write into, and no crash
+    std::optional<DependencyStatus> status;
+    sdk.CheckDependencies([&](DependencyStatus s) { status = s; });
+    EXPECT_FALSE(status);  // answers on the main thread's next drain
+    completions.Drain();
+    EXPECT_EQ(status, DependencyStatus::UnavailableOther);
+    EXPECT_TRUE(log.Contains("cannot be opened"));
 }
