@@ -34,13 +34,15 @@ DesktopAnalytics::DesktopAnalytics(std::string databasePath, UploadSettings sett
 }
 
 DesktopAnalytics::~DesktopAnalytics() {
-    alive_.reset();
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    // Only now: the worker copies the token while it runs. Completions it posted and that
+    // were not drained yet find it gone.
+    alive_.reset();
 }
 
 void DesktopAnalytics::CheckDependencies(std::function<void(DependencyStatus)> done) {
