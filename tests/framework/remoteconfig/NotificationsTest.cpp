@@ -123,3 +123,14 @@ TEST_F(NotificationsTest, ADamagedScheduleStartsEmpty) {
     manager->Schedule(*centre, 0);
     EXPECT_EQ(Launch()->Pending().size(), 3u);
 }
+
+// Whatever the desktop offers (no session bus, a bus without a notification service, or a
+// full desktop), a due reminder reaches the player as a notification or a log line.
+TEST(DesktopDisplay, ADueReminderIsShownOrLogged) {
+    auto display = MakeDesktopDisplay("Cragwatch tests");
+    Engine::LogCapture log;
+    display->Show({1, "reminders", "Cragwatch", "The monsters miss you", "", "", 0},
+                  {"reminders", "Reminders", Importance::Default, ""});
+    display->CloseAll();
+    EXPECT_TRUE(log.Contains("Cragwatch - The monsters miss you")) << display->Name();
+}
