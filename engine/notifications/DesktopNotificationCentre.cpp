@@ -1,6 +1,7 @@
 #include "engine/notifications/DesktopNotificationCentre.h"
 
 #include <libnotify/notify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -162,7 +163,8 @@ void DesktopNotificationCentre::Store() const {
     // Written beside and renamed over, so a crash mid-write leaves the old schedule whole.
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    const std::string tmp = path_ + "-tmp";
+    // Per process, so two games sharing the folder never write into one temporary file.
+    const std::string tmp = path_ + "-tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::trunc);
         out << doc.dump(2) << "\n";

@@ -1,5 +1,7 @@
 #include "framework/remoteconfig/DesktopRemoteConfig.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +30,8 @@ std::string NumberText(const json& v) {
 bool WriteAtomically(const std::string& path, const std::string& body) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const std::string tmp = path + "-tmp";
+    // Per process, so two games sharing the folder never write into one temporary file.
+    const std::string tmp = path + "-tmp" + std::to_string(::getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << body;
