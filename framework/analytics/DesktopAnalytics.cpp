@@ -11,6 +11,11 @@ namespace Kestrune::Analytics {
 
 using nlohmann::ordered_json;
 
+namespace {
+// The quit waits at most this long for the last upload.
+constexpr long kLastTryMs = 1000;
+}  // namespace
+
 DesktopAnalytics::DesktopAnalytics(std::string databasePath, UploadSettings settings,
                                    RemoteConfig::CompletionQueue& queue)
     : databasePath_(std::move(databasePath)),
@@ -38,6 +43,7 @@ DesktopAnalytics::~DesktopAnalytics() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    cancel_ = true;
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
     // Only now: the worker copies the token while it runs. Completions it posted and that
@@ -97,7 +103,8 @@ void DesktopAnalytics::TrackAdRevenue(const AdRevenue& r) {
     Record("attribution", "ad_revenue", r.source, p.dump());
 }
 
-bool DesktopAnalytics::UploadOnce(EventQueue& queue, const std::string& install, bool& failed) {
+bool DesktopAnalytics::UploadOnce(EventQueue& queue, const std::string& install, bool& failed,
+                                  bool last) {
     std::vector<QueuedRecord> batch = queue.Waiting(settings_.batchSize);
     if (batch.empty()) return false;
     ordered_json records = ordered_json::array();
@@ -114,8 +121,10 @@ bool DesktopAnalytics::UploadOnce(EventQueue& queue, const std::string& install,
         seqs.push_back(r.seq);
     }
     ordered_json body = {{"install", install}, {"records", records}};
-    RemoteConfig::HttpResult res =
-        RemoteConfig::HttpPostJson(settings_.collectorUrl, body.dump(), settings_.requestTimeoutMs);
+    // The quit's last attempt runs after the cancel flag is set: it goes without it, short.
+    RemoteConfig::HttpResult res = RemoteConfig::HttpPostJson(
+        settings_.collectorUrl, body.dump(), last ? kLastTryMs : settings_.requestTimeoutMs,
+        last ? nullptr : &cancel_);
     std::weak_ptr<int> alive = alive_;
     if (!res.Ok()) {
         queue.CountAttempt(seqs);
@@ -139,12 +148,13 @@ bool DesktopAnalytics::UploadOnce(EventQueue& queue, const std::string& install,
     const bool recovered = failed;
     failed = false;
     completions_.Post([this, alive, n = static_cast<int64_t>(seqs.size()), first = seqs.front(),
-                       last = seqs.back(), recovered] {
+                       lastSeq = seqs.back(), recovered] {
         if (!alive.lock()) return;
         uploaded_ += n;
         Engine::Log::Info(std::string("analytics: uploaded ") + std::to_string(n) +
-                          " records (seq " + std::to_string(first) + ".." + std::to_string(last) +
-                          ")" + (recovered ? " after the collector came back" : ""));
+                          " records (seq " + std::to_string(first) + ".." +
+                          std::to_string(lastSeq) + ")" +
+                          (recovered ? " after the collector came back" : ""));
     });
     return true;
 }
@@ -161,7 +171,7 @@ void DesktopAnalytics::Work() {
             if (stop_) break;
             dirty_ = false;
         }
-        bool more = UploadOnce(queue, install, failed);
+        bool more = UploadOnce(queue, install, failed, false);
         std::unique_lock lock(mutex_);
         if (stop_) break;
         if (failed) {
@@ -173,7 +183,7 @@ void DesktopAnalytics::Work() {
         }
     }
     // One last try so a short session's events leave now rather than next launch.
-    if (!failed) UploadOnce(queue, install, failed);
+    if (!failed) UploadOnce(queue, install, failed, true);
 }
 
 }  // namespace Kestrune::Analytics

@@ -40,7 +40,7 @@ class DesktopAnalytics : public IAppAnalyticsSdk, public IAttributionSdk {
 public:
     DesktopAnalytics(std::string databasePath, UploadSettings settings,
                      RemoteConfig::CompletionQueue& queue);
-    // Stops the worker after one last upload attempt (bounded by the request timeout);
+    // Stops the worker (an upload in flight is cancelled) after one last short upload attempt;
     // whatever is still waiting stays in the database for the next run.
     ~DesktopAnalytics() override;
 
@@ -60,7 +60,7 @@ private:
     void Record(const char* service, const char* kind, const std::string& name,
                 const std::string& params);
     void Work();
-    bool UploadOnce(EventQueue& queue, const std::string& install, bool& failed);
+    bool UploadOnce(EventQueue& queue, const std::string& install, bool& failed, bool last);
 
     std::string databasePath_;
     UploadSettings settings_;
@@ -69,6 +69,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
+    // Ends an upload in flight when the game quits.
+    std::atomic<bool> cancel_{false};
     bool dirty_ = true;
     std::thread worker_;
     int64_t uploaded_ = 0;

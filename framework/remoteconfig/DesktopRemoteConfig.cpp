@@ -84,6 +84,7 @@ DesktopRemoteConfig::DesktopRemoteConfig(std::string url, std::string cachePath,
 }
 
 DesktopRemoteConfig::~DesktopRemoteConfig() {
+    cancel_ = true;
     alive_.reset();
     if (worker_.joinable()) worker_.join();
 }
@@ -109,7 +110,7 @@ void DesktopRemoteConfig::Fetch(int64_t, std::function<void()> done) {
     status_ = FetchStatus::Pending;
     std::weak_ptr<int> alive = alive_;
     worker_ = std::thread([this, alive, done = std::move(done)]() mutable {
-        HttpResult r = HttpGet(url_, timeoutMs_);
+        HttpResult r = HttpGet(url_, timeoutMs_, &cancel_);
         bool ok = false;
         std::string reason;
         std::map<std::string, std::string> values;

@@ -6,6 +6,7 @@
 // active, and without one the registered defaults answer.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ private:
     FetchStatus status_ = FetchStatus::NoFetchYet;
     std::string reason_;
     std::thread worker_;
+    // Set when the service goes away, so a slow server does not hold up the quit.
+    std::atomic<bool> cancel_{false};
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

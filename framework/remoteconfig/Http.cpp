@@ -35,7 +35,12 @@ HttpResult ReadFile(const std::string& url) {
     return r;
 }
 
-HttpResult Perform(const std::string& url, const std::string* postBody, long timeoutMs) {
+int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
+HttpResult Perform(const std::string& url, const std::string* postBody, long timeoutMs,
+                   const std::atomic<bool>* cancel) {
     if (url.rfind("file://", 0) == 0) return ReadFile(url);
     GlobalInit();
     HttpResult r;
@@ -52,6 +57,11 @@ HttpResult Perform(const std::string& url, const std::string* postBody, long tim
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+    if (cancel) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel));
+    }
     if (postBody) {
         headers = curl_slist_append(headers, "Content-Type: application/json");
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -60,7 +70,7 @@ HttpResult Perform(const std::string& url, const std::string* postBody, long tim
     }
     CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK) {
-        r.error = curl_easy_strerror(code);
+        r.error = code == CURLE_ABORTED_BY_CALLBACK ? "cancelled" : curl_easy_strerror(code);
         r.body.clear();
     } else {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
@@ -73,12 +83,13 @@ HttpResult Perform(const std::string& url, const std::string* postBody, long tim
 
 }  // namespace
 
-HttpResult HttpGet(const std::string& url, long timeoutMs) {
-    return Perform(url, nullptr, timeoutMs);
+HttpResult HttpGet(const std::string& url, long timeoutMs, const std::atomic<bool>* cancel) {
+    return Perform(url, nullptr, timeoutMs, cancel);
 }
 
-HttpResult HttpPostJson(const std::string& url, const std::string& body, long timeoutMs) {
-    return Perform(url, &body, timeoutMs);
+HttpResult HttpPostJson(const std::string& url, const std::string& body, long timeoutMs,
+                        const std::atomic<bool>* cancel) {
+    return Perform(url, &body, timeoutMs, cancel);
 }
 
 }  // namespace Kestrune::RemoteConfig

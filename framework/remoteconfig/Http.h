@@ -2,6 +2,7 @@
 // "file://" addresses are read from disk, so a document can be served without a server.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace Kestrune::RemoteConfig {
@@ -16,7 +17,10 @@ struct HttpResult {
     bool Ok() const { return status >= 200 && status < 300; }
 };
 
-HttpResult HttpGet(const std::string& url, long timeoutMs);
-HttpResult HttpPostJson(const std::string& url, const std::string& body, long timeoutMs);
+// A set `cancel` flag ends the request early (status 0, error "cancelled").
+HttpResult HttpGet(const std::string& url, long timeoutMs,
+                   const std::atomic<bool>* cancel = nullptr);
+HttpResult HttpPostJson(const std::string& url, const std::string& body, long timeoutMs,
+                        const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace Kestrune::RemoteConfig

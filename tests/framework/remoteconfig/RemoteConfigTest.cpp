@@ -199,3 +199,17 @@ TEST_F(RemoteConfigTest, DuplicateKeysAreAnAuthoringError) {
         });
     EXPECT_THROW(rc.Fetch(), std::logic_error);
 }
+
+TEST_F(RemoteConfigTest, QuittingDuringASlowFetchDoesNotWaitForTheServer) {
+    TinyServer slow("{}", false);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        DesktopRemoteConfig service(slow.Url(), Cache(), queue, 60000);
+        service.SetDefaults({{"k", "1"}});
+        service.Fetch(0, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Far below the minute the request would otherwise wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    queue.Drain();  // the cancelled fetch's completion finds the service gone
+}
