@@ -21,6 +21,15 @@ std::string MapText(const ParamMap* param) {
     return Utils::ToString(param);
 }
 
+// The call's name and arguments, then the map's text when there is a map.
+template <class... A>
+void LogCall(const ParamMap* param, const A&... head) {
+    if (param)
+        Logwright::Log(head..., MapText(param));
+    else
+        Logwright::Log(head...);
+}
+
 // The value's text form; a missing key is a programming error (throws std::out_of_range).
 std::string Text(const ParamMap& map, const char* key) {
     return Utils::AnyText(map.At(key));
@@ -53,7 +62,7 @@ void FirebaseAnalytics::Initialize(std::function<void()> onCompleted) {
 }
 
 void FirebaseAnalytics::LogEvent(const std::string& eventName, const ParamMap* param) {
-    Logwright::Log("Firebase.LogEvent", eventName, MapText(param));
+    LogCall(param, "Firebase.LogEvent", eventName);
     std::vector<Parameter> parameters;
     if (param) {
         parameters.reserve(param->Count());
@@ -109,7 +118,7 @@ void FirebaseAnalytics::OnClickTakeAll(const ParamMap* p) {
 }
 
 void FirebaseAnalytics::OnAdPaid(const ParamMap* param) {
-    Logwright::Log("Firebase.OnAdPaid", MapText(param));
+    LogCall(param, "Firebase.OnAdPaid");
     if (!param) return;
     const ParamMap& m = *param;
     AppAnalyticsSdk().LogEvent("ad_impression", {{"ad_platform", Text(m, "mediation")},
@@ -148,12 +157,12 @@ void AdjustAnalytics::Initialize(std::function<void()> onCompleted) {
 }
 
 void AdjustAnalytics::LogEvent(const std::string& eventName, const ParamMap* param) {
-    Logwright::Log("Adjust.LogEvent", eventName, MapText(param));
+    LogCall(param, "Adjust.LogEvent", eventName);
     AttributionSdk().TrackEvent(eventName);
 }
 
 void AdjustAnalytics::OnAdPaid(const ParamMap* param) {
-    Logwright::Log("Adjust.OnAdPaid", MapText(param));
+    LogCall(param, "Adjust.OnAdPaid");
     if (!param) return;
     const ParamMap& m = *param;
     AdRevenue r;
@@ -173,12 +182,12 @@ void EditorAnalytics::Initialize(std::function<void()> onCompleted) {
 }
 
 void EditorAnalytics::LogEvent(const std::string& eventName, const ParamMap* param) {
-    Logwright::Log("EditorAnalytics.LogEvent", eventName, MapText(param));
+    LogCall(param, "EditorAnalytics.LogEvent", eventName);
 }
 
-#define CW_EDITOR_OP(Op)                                    \
-    void EditorAnalytics::Op(const ParamMap* p) {           \
-        Logwright::Log("EditorAnalytics." #Op, MapText(p)); \
+#define CW_EDITOR_OP(Op)                          \
+    void EditorAnalytics::Op(const ParamMap* p) { \
+        LogCall(p, "EditorAnalytics." #Op);       \
     }
 CW_EDITOR_OP(OnLevelStart)
 CW_EDITOR_OP(OnLevelCompleted)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <string>
 #include <vector>
@@ -212,6 +213,8 @@ TEST_F(ProvidersTest, TheLogOnlyProviderWritesOperationAndMap) {
     editor->OnChapterStart(&map);
     editor->LogEvent("Tap", nullptr);
     EXPECT_TRUE(log.Contains("EditorAnalytics.OnChapterStart, [Start_Chapter, Chapter1]"));
-    EXPECT_TRUE(log.Contains("EditorAnalytics.LogEvent, Tap"));
-    EXPECT_TRUE(log.Contains("Firebase.LogEvent") == false);
+    // Without a map the line ends with the name: no empty text after it.
+    const auto lines = log.Messages(Engine::LogLevel::Info);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "EditorAnalytics.LogEvent, Tap"), lines.end());
+    EXPECT_FALSE(log.Contains("Firebase.LogEvent"));
 }
