@@ -55,6 +55,14 @@ void LogNumbered(DesktopAnalytics& sdk, int from, int to) {
         sdk.LogEvent("e" + std::to_string(i), {{"i", std::to_string(i)}, {"v", double(i) / 4}});
 }
 
+// Up to ten seconds for the queue to have nothing waiting.
+bool WaitUntilSent(const std::string& db) {
+    EventQueue q(db);
+    for (int i = 0; i < 1000 && q.WaitingCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return q.WaitingCount() == 0;
+}
+
 // Exactly the records e1..en, each once, in order.
 void ExpectInOrder(const nlohmann::json& got, int n) {
     ASSERT_EQ(got.size(), static_cast<size_t>(n));
@@ -81,12 +89,14 @@ TEST_F(QueueTest, RecordsWrittenWhileTheCollectorIsDownLeaveOnceItAnswers) {
     ASSERT_TRUE(collector.Running());
     LogNumbered(sdk, 21, 30);
     ExpectInOrder(collector.WaitFor(30), 30);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(collector.Records().size(), 30u);  // nothing sent twice afterwards
-    completions.Drain();
+    EXPECT_TRUE(WaitUntilSent(Db()));
+    // The worker's reports reach this (the main) thread through the completion queue.
+    for (int i = 0; i < 1000 && sdk.UploadedCount() < 30; ++i) {
+        completions.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(sdk.UploadedCount(), 30);
-    EventQueue q(Db());
-    EXPECT_EQ(q.WaitingCount(), 0);
+    EXPECT_EQ(collector.Records().size(), 30u);  // nothing sent twice afterwards
 }
 
 TEST_F(QueueTest, RefusedAndLostAnswersAreRetriedWithoutDuplicates) {
@@ -105,6 +115,9 @@ TEST_F(QueueTest, RefusedAndLostAnswersAreRetriedWithoutDuplicates) {
             DesktopAnalytics sdk(Db(), Settings(collector.Url()), completions);
             LogNumbered(sdk, 1, 25);
             ExpectInOrder(collector.WaitFor(25), 25);
+            // The collector may hold a batch whose answer was lost before the retry that
+            // lets this side mark it: wait for the marks too.
+            EXPECT_TRUE(WaitUntilSent(Db()));
         }
         ExpectInOrder(collector.Records(), 25);
         EventQueue q(Db());
