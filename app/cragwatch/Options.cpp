@@ -9,6 +9,8 @@
 
 #include "engine/time/Time.h"
 
+#include "app/cragwatch/AdsScene.h"
+
 namespace Cragwatch::App {
 namespace {
 
@@ -40,6 +42,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--content", out.contentDir, "Folder of authored content to load");
     cli.add_option("--screenshot", out.screenshot,
                    "Render offscreen and save the last frame as PNG");
+    std::string analyticsUrl, configUrl;
+    auto* analyticsOpt = cli.add_option("--analytics-url", analyticsUrl,
+                                        "Collector URL the analytics queue uploads to");
+    auto* configOpt =
+        cli.add_option("--config-url", configUrl, "Remote-config document URL (http or file)");
+    cli.add_option("--ads", out.ads, "Ads adapter: editor, dummy or network=URL (the ad server)")
+        ->check([](const std::string& v) {
+            return ParseAdsChoice(v) ? std::string()
+                                     : "expected editor, dummy, network or network=URL";
+        });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -79,6 +91,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                           std::to_string(Engine::Time::MaxDelta) + ", found \"" + dtText + "\"");
         out.fixedDt = dt;
     }
+    if (analyticsOpt->count() > 0) out.analyticsUrl = analyticsUrl;
+    if (configOpt->count() > 0) out.configUrl = configUrl;
     return std::nullopt;
 }
 

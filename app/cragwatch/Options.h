@@ -16,6 +16,11 @@ struct Options {
     std::string scene;
     std::string contentDir;
     std::string screenshot;
+    // Override the service settings' analytics collector and remote-config document URLs.
+    std::optional<std::string> analyticsUrl;
+    std::optional<std::string> configUrl;
+    // The ads adapter: "editor" (simulated, with mock screens), "dummy" or "network[=URL]".
+    std::string ads = "editor";
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

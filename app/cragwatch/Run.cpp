@@ -5,8 +5,10 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cragwatch/AdsScene.h"
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/Scenes.h"
+#include "app/cragwatch/Services.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
 #include "engine/input/Input.h"
@@ -82,6 +84,7 @@ int Run(const Options& options) {
     Engine::Application app;
     RegisterScenes(app.Scenes(), SceneContext{options, *ticker});
     content->database.RegisterScenes(app.Scenes());
+    RegisterAdsScene(app.Scenes(), options, content->database);
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
@@ -101,6 +104,7 @@ int Run(const Options& options) {
     if (window.Mode() == Engine::DisplayMode::Windowed)
         overlay = std::make_unique<Engine::DebugOverlay>(window, app.Scenes());
 
+    auto services = std::make_unique<Services>(options, *content, app);
     app.Scenes().LoadScene(first);
     if (window.Mode() == Engine::DisplayMode::Windowed) {
         Engine::Log::Info("window: " + std::to_string(window.Width()) + "x" +
@@ -126,6 +130,7 @@ int Run(const Options& options) {
                       " frames, game time " + std::to_string(Engine::Time::GameTime()) + " s");
     overlay.reset();
     app.Scenes().UnloadAll();
+    services.reset();
     return code;
 }
 

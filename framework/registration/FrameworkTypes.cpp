@@ -1,9 +1,12 @@
 #include "framework/registration/FrameworkTypes.h"
 
+#include "framework/ads/AdsTypes.h"
+#include "framework/analytics/AnalyticsTypes.h"
 #include "framework/collections/CollectionTypes.h"
 #include "framework/core/CoreTypes.h"
 #include "framework/events/EventTypes.h"
 #include "framework/registration/FrameworkChecks.h"
+#include "framework/remoteconfig/RemoteConfigTypes.h"
 #include "framework/ui/UiTypes.h"
 #include "framework/variables/VariableTypes.h"
 
@@ -16,6 +19,9 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     Variables::RegisterVariableTypes(t);
     Collections::RegisterCollectionTypes(t);
     UI::RegisterUiTypes(t);
+    Analytics::RegisterAnalyticsTypes(t);
+    RemoteConfig::RegisterRemoteConfigTypes(t);
+    Ads::RegisterAdsTypes(t);
     AddFrameworkChecks(t);
 }
 

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
+#include "engine/authoring/EngineTypes.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/core/Application.h"
@@ -19,15 +21,18 @@
 using Engine::Content::ContentDatabase;
 
 namespace {
-// The framework's sample set: every file under content/ but the folders of the layers
-// above it (the app's popups gallery), whose types the framework does not know.
+// The framework's sample set: the folders of content/ that hold framework and engine types
+// only; the game's and the galleries' folders need the layers above.
 std::vector<std::pair<std::string, std::string>> SampleFiles() {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(CW_SOURCE_DIR) / "content";
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         fs::path rel = fs::relative(e.path(), root);
-        if (!e.is_regular_file() || e.path().extension() != ".json" || *rel.begin() == "popups")
+        static const std::set<std::string> frameworkFolders = {
+            "assets", "templates", "scenes", "ads", "services", "progression"};
+        if (!e.is_regular_file() || e.path().extension() != ".json" ||
+            !frameworkFolders.count(rel.begin()->string()))
             continue;
         std::ifstream in(e.path());
         files.emplace_back(rel.generic_string(),
@@ -40,7 +45,11 @@ std::vector<std::pair<std::string, std::string>> SampleFiles() {
 struct Content : ::testing::Test {
     Engine::Content::TypeRegistry types;
     ContentDatabase db{types};
-    void SetUp() override { Kestrune::Content::RegisterFrameworkTypes(types); }
+    // The authored folder also holds UI (the ads' mock screens): the engine's types as well.
+    void SetUp() override {
+        Kestrune::Content::RegisterFrameworkTypes(types);
+        Engine::Authoring::RegisterEngineTypes(types);
+    }
     void Load(const std::vector<std::pair<std::string, std::string>>& files) {
         auto errors = db.LoadFiles(files);
         for (auto& e : errors) ADD_FAILURE() << e.ToString();
