@@ -40,9 +40,12 @@ void NotificationManager::Schedule(N::INotificationCentre& centre, int64_t now) 
     centre.RegisterChannel({channelId, channelName, importance, channelDescription});
     if (preScheduleTime > 0 && statements.empty())
         throw std::logic_error("NotificationManager \"" + id + "\": no statements to schedule");
+    // A generator of its own: which reminder text comes up must not move the game's seeded
+    // stream, or a --seed run would play a different match than the same seed did before.
+    Engine::Random pick(static_cast<uint64_t>(now));
     for (int32_t i = 1; i <= preScheduleTime; ++i) {
-        const NotificationStatement& s = statements[static_cast<size_t>(
-            Engine::Random::Shared().Range(0, static_cast<int>(statements.size())))];
+        const NotificationStatement& s =
+            statements[static_cast<size_t>(pick.Range(0, static_cast<int>(statements.size())))];
         N::ScheduledNotification n;
         n.channelId = channelId;
         n.title = s.title;
