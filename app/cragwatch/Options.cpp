@@ -18,6 +18,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--content", out.contentDir, "Folder of authored content to load");
     cli.add_option("--screenshot", out.screenshot,
                    "Render offscreen and save the last frame as PNG");
+    cli.add_flag("--tester", out.tester, "Turn on the testers' tools (tester builds only)");
+    cli.add_flag("--overlay", out.overlay, "Show the debug overlay from the start");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -16,6 +16,10 @@ struct Options {
     std::string scene;
     std::string contentDir;
     std::string screenshot;
+    // The testers' tools (the cheat panel), in builds that carry them.
+    bool tester = false;
+    // The debug overlay shown from the first frame (also in screenshots).
+    bool overlay = false;
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

@@ -1,8 +1,10 @@
 #include "framework/debug/LunarConsoleCaller.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UISystem.h"
 #include "framework/debug/DebugTools.h"
 #include "framework/utils/Logwright.h"
 
@@ -37,6 +39,9 @@ void LunarConsoleCaller::Toggle() {
 
 void DebugCanvas::Initialize() {
     BaseMono::Initialize();
+    // A canvas needs the UI in the frame (installed once per application).
+    if (Engine::Application* app = Engine::Application::Current())
+        Engine::UI::UISystem::Install(*app);
     Engine::SceneManager::Instance().DontDestroyOnLoad(Owner());
     for (auto& o : editorOnly)
         if (Engine::SceneObject* obj = o.Get()) Engine::Destroy(*obj);

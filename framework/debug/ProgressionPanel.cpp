@@ -37,8 +37,8 @@ void ProgressionPanel::DoDisable() {
 
 void ProgressionPanel::Draw() {
     bool act = DebugTools::TesterTools();
-    ImGui::SetNextWindowPos(ImVec2(880, 30), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(390, 660), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(820, 30), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(450, 660), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Progression")) {
         ImGui::End();
         return;

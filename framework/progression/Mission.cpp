@@ -80,7 +80,8 @@ void Mission::Fields(Engine::FieldVisitor& f) {
     f("event", event);
     f("defaultValue", defaultValue);
     f("targetValue", targetValue);
-    f("type", type);
+    // "type" names the asset type in a content file, so the field is authored under this key.
+    f("missionType", type);
     f("reward", reward);
 }
 
