@@ -9,12 +9,20 @@ namespace Kestrune::Progression {
 
 using DataStorage::GameData;
 
+const std::string& MissionGroup::ResetKey() const {
+    if (resetKey_.empty() || keyId_ != id) {
+        keyId_ = id;
+        resetKey_ = id + "_last_time_reset";
+    }
+    return resetKey_;
+}
+
 int64_t MissionGroup::LastTimeReset() const {
-    return GameData::Get<int64_t>(id + "_last_time_reset", 0);
+    return GameData::Get<int64_t>(ResetKey(), 0);
 }
 
 void MissionGroup::SetLastTimeReset(int64_t day) {
-    GameData::Set(id + "_last_time_reset", day);
+    GameData::Set(ResetKey(), day);
 }
 
 void MissionGroup::Initialize() {

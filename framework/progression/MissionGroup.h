@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +46,11 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
+    // The save key, built again only when the id changes (the check runs every frame).
+    const std::string& ResetKey() const;
+
     std::vector<std::pair<Mission*, Engine::Event<>::Token>> relays_;
+    mutable std::string keyId_, resetKey_;
 };
 
 class MissionLauncher : public Core::BaseMono {
