@@ -26,6 +26,7 @@ public:
     int32_t Index = 0;
     int32_t DisplayIndex = 0;
 
+    using BaseSO::Initialize;
     void Initialize(int32_t index) { Index = DisplayIndex = index; }
     void Fields(Engine::FieldVisitor& f) override;
 };
