@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <functional>
 
+// Set by the build (framework_debug's CMake option); a file compiled without it has no tools.
+#ifndef CW_TESTER_TOOLS
+#define CW_TESTER_TOOLS 0
+#endif
+
 namespace Engine {
 class DebugOverlay;
 }
