@@ -52,6 +52,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
             return ParseAdsChoice(v) ? std::string()
                                      : "expected editor, dummy, network or network=URL";
         });
+    cli.add_flag("--tester", out.tester, "Turn on the testers' tools (tester builds only)");
+    cli.add_flag("--overlay", out.overlay, "Show the debug overlay from the start");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

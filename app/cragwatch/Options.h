@@ -21,6 +21,10 @@ struct Options {
     std::optional<std::string> configUrl;
     // The ads adapter: "editor" (simulated, with mock screens), "dummy" or "network[=URL]".
     std::string ads = "editor";
+    // The testers' tools (the cheat panel), in builds that carry them.
+    bool tester = false;
+    // The debug overlay shown from the first frame (also in screenshots).
+    bool overlay = false;
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

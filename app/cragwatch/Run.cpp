@@ -18,6 +18,7 @@
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Screen.h"
+#include "framework/debug/DebugTools.h"
 
 namespace Cragwatch::App {
 
@@ -101,8 +102,14 @@ int Run(const Options& options) {
     std::unique_ptr<Engine::DebugOverlay> overlay;
     ConnectInput(app, window, overlay);
     window.Attach(app);
-    if (window.Mode() == Engine::DisplayMode::Windowed)
+    if (window.Mode() != Engine::DisplayMode::Null && window.HasGpu()) {
         overlay = std::make_unique<Engine::DebugOverlay>(window, app.Scenes());
+        overlay->SetVisible(options.overlay);
+    }
+    Kestrune::Debug::DebugTools::AttachOverlay(overlay.get());
+    Kestrune::Debug::DebugTools::SetTesterMode(options.tester);
+    if (options.tester && !Kestrune::Debug::DebugTools::Compiled)
+        Engine::Log::Warning("--tester: this build has no tester tools");
 
     auto services = std::make_unique<Services>(options, *content, app);
     app.Scenes().LoadScene(first);
@@ -128,6 +135,7 @@ int Run(const Options& options) {
     app.Quit();
     Engine::Log::Info("finished after " + std::to_string(Engine::Time::FrameCount()) +
                       " frames, game time " + std::to_string(Engine::Time::GameTime()) + " s");
+    Kestrune::Debug::DebugTools::AttachOverlay(nullptr);
     overlay.reset();
     app.Scenes().UnloadAll();
     services.reset();

@@ -4,10 +4,12 @@
 #include "framework/analytics/AnalyticsTypes.h"
 #include "framework/collections/CollectionTypes.h"
 #include "framework/core/CoreTypes.h"
+#include "framework/debug/DebugToolsTypes.h"
 #include "framework/events/EventTypes.h"
 #include "framework/registration/FrameworkChecks.h"
 #include "framework/remoteconfig/RemoteConfigTypes.h"
 #include "framework/ui/UiTypes.h"
+#include "framework/progression/ProgressionTypes.h"
 #include "framework/variables/VariableTypes.h"
 
 namespace Kestrune::Content {
@@ -23,6 +25,8 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     RemoteConfig::RegisterRemoteConfigTypes(t);
     Ads::RegisterAdsTypes(t);
     AddFrameworkChecks(t);
+    Progression::RegisterProgressionTypes(t);
+    Debug::RegisterDebugToolsTypes(t);
 }
 
 }  // namespace Kestrune::Content

@@ -82,4 +82,23 @@ TEST(SandboxScreenshot, UnknownSceneIsABadUsage) {
     EXPECT_EQ(WEXITSTATUS(rc), 2);
 }
 
+// The progression scene with the overlay open: its menu bar across the top and the
+// "Progression" window on the right, over the black of a scene with no camera.
+TEST(ProgressionScreenshot, OverlayShowsTheProgressionWindow) {
+    std::string png = std::string(CW_BINARY_DIR) + "/render-progression.png";
+    std::string data = std::string(CW_BINARY_DIR) + "/progression-data";
+    std::remove(png.c_str());
+    std::string cmd =
+        "mkdir -p " + data + " && rm -f " + data + "/data.dat && CRAGWATCH_DATA_DIR=" + data + " " +
+        Exe() + " --scene progression --overlay --frames 3 --screenshot " + png + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Engine::Image img = Load(png);
+    ASSERT_EQ(img.width, 1280);
+    auto black = [](Engine::Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
+    auto drawn = [&](Engine::Color c) { return !black(c); };
+    EXPECT_GT(Count(img, 0, 0, 1280, 18, drawn), 4000);        // the menu bar
+    EXPECT_GT(Count(img, 900, 100, 1200, 600, drawn), 30000);  // the window
+    EXPECT_GT(Count(img, 400, 350, 800, 700, black), 33000);   // nothing drawn mid-screen
+}
+
 }  // namespace
