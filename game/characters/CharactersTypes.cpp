@@ -1,11 +1,23 @@
 #include "game/characters/CharactersTypes.h"
 
+#include "game/characters/AnimatorEventListener.h"
+#include "game/characters/AudioClipCollection.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterStat.h"
+#include "game/characters/FieldOfView.h"
 #include "game/characters/Ground.h"
+#include "game/characters/MovableCharacter.h"
 
 namespace Cragwatch::Characters {
 
 void RegisterCharactersTypes(Engine::Content::TypeRegistry& t) {
     t.Component<Ground>();
+    t.Asset<CharacterStat>();
+    t.Asset<CharacterCollection>();
+    t.Asset<AudioClipCollection>();
+    t.Component<AnimatorEventListener>();
+    t.Component<FieldOfView>();
+    t.Component<MovableCharacter>();
 }
 
 }  // namespace Cragwatch::Characters

@@ -1,0 +1,30 @@
+// AnimatorEventListener: sits next to the animation controller; clip events call its relays
+// by name at authored frames, and each relay raises its subscriber list.
+#pragma once
+
+#include "engine/core/Event.h"
+#include "framework/core/BaseMono.h"
+
+namespace Cragwatch::Characters {
+
+class AnimatorEventListener : public Kestrune::Core::BaseMono {
+public:
+    Engine::Event<> OnDashEvent, OnGrabEvent, OnThrowEvent, OnIntoIdleStateEvent,
+        OnOpenBoxHideStuffEvent, OnOpenBoxEvent, OnCloseBoxDoneEvent, OnFootEvent;
+    Engine::Event<int> OnHitEvent;
+
+    void OnDash() { OnDashEvent.Invoke(); }
+    void OnGrab() { OnGrabEvent.Invoke(); }
+    void OnThrow() { OnThrowEvent.Invoke(); }
+    void OnIntoIdleState() { OnIntoIdleStateEvent.Invoke(); }
+    void OnOpenBoxHideStuff() { OnOpenBoxHideStuffEvent.Invoke(); }
+    void OnOpenBox() { OnOpenBoxEvent.Invoke(); }
+    void OnCloseBoxDone() { OnCloseBoxDoneEvent.Invoke(); }
+    void OnFoot() { OnFootEvent.Invoke(); }
+    void OnHit(int index) { OnHitEvent.Invoke(index); }
+
+    // Calls the relay named `name` ("OnFoot", "OnHit" with `index`, ...); false when none.
+    bool Relay(std::string_view name, int index = 0);
+};
+
+}  // namespace Cragwatch::Characters
