@@ -5,6 +5,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterStat.h"
 #include "game/characters/FieldOfView.h"
+#include "game/characters/FollowCamera.h"
 #include "game/characters/Ground.h"
 #include "game/characters/MovableCharacter.h"
 
@@ -18,6 +19,18 @@ void RegisterCharactersTypes(Engine::Content::TypeRegistry& t) {
     t.Component<AnimatorEventListener>();
     t.Component<FieldOfView>();
     t.Component<MovableCharacter>();
+    t.Asset<CameraVariable>();
+    t.Component<FollowCamera>();
+    t.Component<CameraVariableSetter>();
+    t.Component<KeepFollow>();
+    t.Component<Billboard>();
+    t.Component<Rotator>();
+    t.Component<ShakeRotateAnimation>();
+    t.Component<PulseAnimation>();
+    t.Component<PulseAnimationVector3>();
+    t.Component<PlayAudioRandom>();
+    t.Component<TrailRendererReset>();
+    t.Asset<StringFormat>();
 }
 
 }  // namespace Cragwatch::Characters
