@@ -7,19 +7,19 @@
 
 namespace Cragwatch::Characters {
 
-const Engine::AudioClip* AudioClipCollection::PickRandom() const {
+const Engine::AudioClipPtr* AudioClipCollection::PickRandom() const {
     if (audioClips.empty()) return nullptr;
     int i = Engine::Random::Shared().Range(0, static_cast<int>(audioClips.size()));
-    return audioClips[static_cast<size_t>(i)].get();
+    return &audioClips[static_cast<size_t>(i)];
 }
 
 void AudioClipCollection::PlayRandom() const {
-    const Engine::AudioClip* clip = PickRandom();
-    if (clip && playAudioEvent) playAudioEvent->Raise(clip);
+    const Engine::AudioClipPtr* clip = PickRandom();
+    if (clip && playAudioEvent) playAudioEvent->Raise(clip->get());
 }
 
 void AudioClipCollection::PlayRandom(Engine::AudioSource& source) const {
-    if (const Engine::AudioClip* clip = PickRandom()) source.PlayOneShot(clip->Shared());
+    if (const Engine::AudioClipPtr* clip = PickRandom()) source.PlayOneShot(*clip);
 }
 
 void AudioClipCollection::Fields(Engine::FieldVisitor& f) {

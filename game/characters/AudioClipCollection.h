@@ -23,8 +23,8 @@ public:
     Kestrune::Events::PlayAudioEvent* playAudioEvent = nullptr;
     std::vector<Engine::AudioClipPtr> audioClips;
 
-    // The index PlayRandom would pick next time is drawn from the shared generator.
-    const Engine::AudioClip* PickRandom() const;
+    // One clip picked uniformly by the shared generator; nullptr when there is none.
+    const Engine::AudioClipPtr* PickRandom() const;
     // Raises playAudioEvent with one clip picked uniformly.
     void PlayRandom() const;
     // Plays one clip picked uniformly once, overlapping, on `source`.
