@@ -1,6 +1,9 @@
 #include "game/registration/GameTypes.h"
 
 #include "game/characters/CharactersTypes.h"
+#include "game/match/MatchTypes.h"
+#include "game/progression/ProgressionTypes.h"
+#include "game/world/WorldTypes.h"
 #include "rendering/effects/EffectsTypes.h"
 
 namespace Cragwatch {
@@ -9,7 +12,10 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     // One call per game module, in layer order (progression and characters before the
     // modules that build on them).
     Effects::RegisterEffectsTypes(types);
+    RegisterProgressionTypes(types);
     Characters::RegisterCharactersTypes(types);
+    RegisterWorldTypes(types);
+    RegisterMatchTypes(types);
 }
 
 }  // namespace Cragwatch
