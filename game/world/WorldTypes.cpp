@@ -8,6 +8,7 @@
 #include "game/world/Door.h"
 #include "game/world/Goal.h"
 #include "game/world/Map.h"
+#include "game/world/NavMeshBake.h"
 #include "game/world/OrangePath.h"
 #include "game/world/RectArea.h"
 #include "game/world/Trigger.h"
@@ -24,6 +25,7 @@ void RegisterWorldTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<GoalVariable>();
 
     t.Component<Map>();
+    t.Component<NavMeshBake>();
     t.Component<RectArea>();
     t.Component<Tunnel>();
     t.Component<Door>();
