@@ -3,6 +3,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "content/art/ArtGenerators.h"
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
 #include "engine/render/RenderAssets.h"
@@ -28,6 +30,9 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     Engine::RegisterRenderTypes(content->types);
     Cragwatch::RegisterGameTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
+    // Sounds and art are named by content, and sound files are found below the content folder.
+    Cragwatch::Art::RegisterArtGenerators();
+    Engine::AudioClipAsset::SetContentRoot(dir);
     auto errors = content->database.LoadDirectory(dir);
     if (!errors.empty()) {
         std::cerr << "cragwatch: " << errors.size()

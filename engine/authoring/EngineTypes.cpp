@@ -4,11 +4,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/ClipSampler.h"
 #include "engine/animation/TwoBoneIK.h"
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/authoring/NavigationSettings.h"
 #include "engine/authoring/PhysicsSettings.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
@@ -47,6 +48,7 @@ void RegisterEngineTypes(Content::TypeRegistry& t) {
     t.Asset<AnimatorControllerAsset>();
 
     t.Component<AudioSource>();
+    t.Asset<AudioClipAsset>();
 
     RegisterRenderTypes(t);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/ContentNodes.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/log/Log.h"
 
@@ -15,25 +16,7 @@ namespace {
 constexpr int MaxDepth = 64;
 const char* const TemplateType = "ObjectTemplate";
 const char* const SceneType = "Scene";
-
-struct ComponentNode {
-    std::string type;
-    const json* fields = nullptr;
-    std::string path;
-    bool enabled = true;
-};
 }  // namespace
-
-struct ObjectNode {
-    std::string name;
-    bool active = true;
-    int layer = 0;
-    Vector3 position{0.f}, rotation{0.f}, scale{1.f};
-    std::vector<ComponentNode> components;
-    std::vector<ObjectNode> children;
-    // Throwaway instances made while checking, so paths can be checked for component types.
-    std::vector<std::unique_ptr<Component>> shadow;
-};
 
 struct ContentDatabase::Document {
     std::string file;
@@ -107,19 +90,19 @@ public:
                 if (r->name == parts[0]) node = r;
             first = 1;
         }
-        for (size_t i = first; node && i < parts.size(); ++i) {
-            const ObjectNode* next = nullptr;
-            for (const ObjectNode& c : node->children)
-                if (c.name == parts[i]) {
-                    next = &c;
-                    break;
-                }
-            node = next;
-        }
+        std::string rest;
+        for (size_t i = first; i < parts.size(); ++i) rest += std::string(parts[i]) + "/";
+        if (node) node = FindInInstance(*node, rest);
         if (!node) return "no object at path " + Quoted(path);
         if (!slot.acceptsComponent) return {};
         for (auto& c : node->shadow)
             if (c && slot.acceptsComponent(c.get())) return {};
+        // Components that an instance's template puts there.
+        for (const ObjectNode* t = node->instanceRoot; t; t = t->instanceRoot)
+            for (const ComponentNode& c : t->components)
+                if (auto probe = db_.types_.CreateComponent(c.type);
+                    probe && slot.acceptsComponent(probe.get()))
+                    return {};
         return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) +
                " component";
     }
@@ -299,7 +282,8 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
 namespace {
 // Reads the structure of one object (not its component fields).
 bool ReadNode(const json& j, const std::string& file, const std::string& path, bool templateRoot,
-              int depth, const TypeRegistry& types, ObjectNode& out, ContentErrors& errors) {
+              int depth, const TypeRegistry& types, const TemplateLookup& find, ObjectNode& out,
+              ContentErrors& errors) {
     if (!j.is_object()) {
         errors.push_back({file, path, "expected an object, found " + Describe(j)});
         return false;
@@ -327,8 +311,9 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
     };
     for (auto item = j.begin(); item != j.end(); ++item) {
         const std::string& key = item.key();
-        static const char* const known[] = {"name",     "active", "layer",      "position",
-                                            "rotation", "scale",  "components", "children"};
+        static const char* const known[] = {"name",     "active",   "layer",      "position",
+                                            "rotation", "scale",    "components", "children",
+                                            "template", "overrides"};
         bool isKnown = std::find_if(std::begin(known), std::end(known),
                                     [&](const char* k) { return key == k; }) != std::end(known);
         if (templateRoot && (key == "type" || key == "id")) isKnown = true;
@@ -336,7 +321,8 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
             errors.push_back({file, path + "/" + key,
                               "unknown field " + Quoted(key) +
                                   " for an object (expected name, active, layer, position, "
-                                  "rotation, scale, components or children)"});
+                                  "rotation, scale, components, children, template or "
+                                  "overrides)"});
             ok = false;
         }
     }
@@ -360,9 +346,10 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
                 {file, path + "/layer",
                  "expected a layer name or a whole number from 0 to 31, found " + Describe(*l)});
         }
-        if (index >= 0)
+        if (index >= 0) {
             out.layer = index;
-        else
+            out.layerSet = true;
+        } else
             ok = false;
     }
     auto vec = [](const json& v) {
@@ -392,7 +379,7 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
                 ok = false;
                 continue;
             }
-            ComponentNode node{type->get<std::string>(), &c, cpath, true};
+            ComponentNode node{type->get<std::string>(), &c, cpath, true, {}};
             if (!types.HasComponent(node.type)) {
                 errors.push_back({file, cpath + "/type", "unknown type " + Quoted(node.type)});
                 ok = false;
@@ -415,8 +402,10 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
         out.children.resize(ch->size());
         for (size_t i = 0; i < ch->size(); ++i)
             ok &= ReadNode((*ch)[i], file, path + "/children/" + std::to_string(i), false,
-                           depth + 1, types, out.children[i], errors);
+                           depth + 1, types, find, out.children[i], errors);
     }
+    out.path = path;
+    ok &= ReadInstance(j, file, path, types, find, out, errors);
     return ok;
 }
 
@@ -426,8 +415,9 @@ void MakeShadows(ObjectNode& n, const TypeRegistry& types) {
     for (auto& ch : n.children) MakeShadows(ch, types);
 }
 
-void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver,
-                 ContentErrors& errors) {
+void CheckFields(ObjectNode& n, const std::string& file, const TypeRegistry& types,
+                 ReferenceResolver& resolver, ContentErrors& errors) {
+    CheckOverrides(n, file, types, resolver, errors);
     for (size_t i = 0; i < n.components.size(); ++i) {
         if (!n.shadow[i]) continue;
         JsonReader r(*n.components[i].fields, file, n.components[i].path, resolver, errors,
@@ -435,7 +425,7 @@ void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& reso
         n.shadow[i]->Fields(r);
         r.Finish();
     }
-    for (auto& ch : n.children) CheckFields(ch, file, resolver, errors);
+    for (auto& ch : n.children) CheckFields(ch, file, types, resolver, errors);
 }
 
 void DropShadows(ObjectNode& n) {
@@ -447,7 +437,8 @@ using Made = std::vector<std::pair<Component*, const ComponentNode*>>;
 
 void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types,
                  Made& made) {
-    o.SetLayer(n.layer);
+    BuildInstance(o, n);
+    if (!n.instanceOf || n.layerSet) o.SetLayer(n.layer);
     if (pose) {
         o.SetLocalPosition(n.position);
         o.SetLocalEulerAngles(n.rotation);
@@ -464,6 +455,7 @@ void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegis
         child.SetActive(ch.active);
         BuildObject(child, ch, true, types, made);
     }
+    CollectOverrides(o, n, made);
 }
 
 void ApplyFields(const Made& made, const std::string& file, ReferenceResolver& resolver) {
@@ -491,14 +483,36 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
         r.Finish();
         it->second->OnAfterDeserialize();
     }
+    TemplateLookup find = [this](std::string_view id) {
+        auto it = templates_.find(id);
+        return it == templates_.end() ? std::pair<const ObjectTemplate*, ObjectNode*>{}
+                                      : std::pair<const ObjectTemplate*, ObjectNode*>{
+                                            it->second->prefab.get(), &it->second->root};
+    };
+    // Every template's tree first, so instances can look into the templates they place.
+    std::vector<TemplateEntry*> fresh;
+    std::vector<std::pair<std::string, ObjectNode*>> trees;
     for (auto& [id, t] : templates_) {
         if (t->prefab->GetRecipe()) continue;  // loaded by an earlier call
         Document& d = *t->doc;
-        if (!ReadNode(d.root, d.file, "", true, 0, types_, t->root, errors)) continue;
+        if (!ReadNode(d.root, d.file, "", true, 0, types_, find, t->root, errors)) continue;
         if (t->root.name.empty()) t->root.name = d.id;
+        fresh.push_back(t.get());
+        trees.emplace_back(d.file, &t->root);
+    }
+    CheckInstanceCycles(
+        trees,
+        [this](const ObjectNode* root) {
+            for (auto& [id, t] : templates_)
+                if (&t->root == root) return t->doc->file;
+            return std::string();
+        },
+        errors);
+    for (TemplateEntry* t : fresh) {
+        Document& d = *t->doc;
         MakeShadows(t->root, types_);
         ShadowResolver check(*this, {&t->root}, true);
-        CheckFields(t->root, d.file, check, errors);
+        CheckFields(t->root, d.file, types_, check, errors);
         DropShadows(t->root);
         t->prefab->SetName(t->root.name);
         t->prefab->SetActive(t->root.active);
@@ -531,7 +545,7 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
             s->roots.resize(objects->size());
             for (size_t i = 0; i < objects->size(); ++i)
                 ok &= ReadNode((*objects)[i], d.file, "/objects/" + std::to_string(i), false, 0,
-                               types_, s->roots[i], errors);
+                               types_, find, s->roots[i], errors);
         }
         if (!ok) continue;
         std::vector<ObjectNode*> roots;
@@ -540,7 +554,7 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
             roots.push_back(&r);
         }
         ShadowResolver check(*this, roots, false);
-        for (auto& r : s->roots) CheckFields(r, d.file, check, errors);
+        for (auto& r : s->roots) CheckFields(r, d.file, types_, check, errors);
         for (auto& r : s->roots) DropShadows(r);
     }
 }

@@ -1,5 +1,6 @@
 #include "framework/content/FrameworkTypes.h"
 
+#include "engine/audio/AudioSource.h"
 #include "framework/collections/Collections.h"
 #include "framework/core/BaseLauncher.h"
 #include "framework/core/Ticker.h"
@@ -86,6 +87,19 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     ResponseMethods::Register(
         "EventDispatcher", "Dispatch",
         [](Engine::Object& o, const ResponseArg&) { static_cast<EventDispatcher&>(o).Dispatch(); });
+    // The global sound player is an AudioSource wired to a PlayAudioEventListener.
+    ResponseMethods::Register(
+        "AudioSource", "PlayOneShot", [](Engine::Object& o, const ResponseArg& a) {
+            const Engine::AudioClip* clip = std::get<const Engine::AudioClip*>(a);
+            if (!clip) return;
+            static_cast<Engine::AudioSource&>(o).PlayOneShot(clip->Shared());
+        });
+    ResponseMethods::Register("AudioSource", "Play", [](Engine::Object& o, const ResponseArg&) {
+        static_cast<Engine::AudioSource&>(o).Play();
+    });
+    ResponseMethods::Register("AudioSource", "Stop", [](Engine::Object& o, const ResponseArg&) {
+        static_cast<Engine::AudioSource&>(o).Stop();
+    });
 }
 
 }  // namespace Kestrune::Content

@@ -1,5 +1,6 @@
 #include "game/registration/GameTypes.h"
 
+#include "game/audio/AudioTypes.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/match/MatchTypes.h"
 #include "game/progression/ProgressionTypes.h"
@@ -11,8 +12,9 @@ namespace Cragwatch {
 void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     // One call per game module, in layer order (progression and characters before the
     // modules that build on them).
-    Effects::RegisterEffectsTypes(types);
+    Audio::RegisterAudioTypes(types);
     RegisterProgressionTypes(types);
+    Effects::RegisterEffectsTypes(types);
     Characters::RegisterCharactersTypes(types);
     RegisterWorldTypes(types);
     RegisterMatchTypes(types);

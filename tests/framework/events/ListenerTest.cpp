@@ -178,10 +178,6 @@ TEST_F(ListenerTest, ConvertibleListenerRejectsOtherKindsAndMissingResponses) {
     EXPECT_NO_THROW(event.Raise(1));
 }
 
-namespace Engine {
-class AudioClip {};
-}  // namespace Engine
-
 TEST_F(ListenerTest, AudioEventPlaysEachClipAtMostOncePerTenthOfASecond) {
     auto& audio = New<PlayAudioEvent>();
     std::vector<const Engine::AudioClip*> played;
@@ -190,7 +186,7 @@ TEST_F(ListenerTest, AudioEventPlaysEachClipAtMostOncePerTenthOfASecond) {
         c.response.AddListener(
             [&](const Engine::AudioClip* const& clip) { played.push_back(clip); });
     });
-    Engine::AudioClip hit, step;
+    const Engine::AudioClip hit("hit", 44100, 1, {}), step("step", 44100, 1, {});
     audio.Raise(&hit);  // within the first 0.1 s of the run: suppressed
     EXPECT_TRUE(played.empty());
     for (int i = 0; i < 12; ++i) app.RunFrame(0.02f);  // 0.24 s
