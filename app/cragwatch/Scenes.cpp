@@ -2,6 +2,7 @@
 
 #include "app/cragwatch/HeartbeatScene.h"
 #include "app/cragwatch/SandboxScene.h"
+#include "app/cragwatch/SightPreviewScene.h"
 #include "app/cragwatch/UiGalleryScene.h"
 
 namespace Cragwatch::App {
@@ -10,6 +11,7 @@ namespace Cragwatch::App {
 void RegisterScenes(Engine::SceneManager& scenes, const Options& options) {
     RegisterHeartbeatScene(scenes, options);
     RegisterSandboxScene(scenes, options);
+    RegisterSightPreviewScene(scenes, options);
     RegisterUiGalleryScene(scenes, options);
 }
 

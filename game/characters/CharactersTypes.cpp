@@ -1,7 +1,6 @@
 #include "game/characters/CharactersTypes.h"
 
 #include "game/characters/AnimatorEventListener.h"
-#include "game/characters/AudioClipCollection.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterStat.h"
 #include "game/characters/FieldOfView.h"
@@ -15,7 +14,8 @@ void RegisterCharactersTypes(Engine::Content::TypeRegistry& t) {
     t.Component<Ground>();
     t.Asset<CharacterStat>();
     t.Asset<CharacterCollection>();
-    t.Asset<AudioClipCollection>();
+    // TODO(authoring): footstep collections become game/audio's AudioClipCollection (it owns
+    // the authored type name); this module's stand-in is not registered meanwhile.
     t.Component<AnimatorEventListener>();
     t.Component<FieldOfView>();
     t.Component<MovableCharacter>();
