@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
 #include "game/characters/FollowCamera.h"
 #include "rendering/effects/FOWCamera.h"
 
@@ -119,4 +120,28 @@ TEST_F(CameraTest, FocusFliesTheCameraToTheTargetPose) {
     Vector3 before = rig->Owner().Position();
     Frames(5);
     EXPECT_EQ(rig->Owner().Position(), before);
+}
+
+TEST_F(CameraTest, PulsesAndShakesRunOnRealTimeAndRestoreWhenDisabled) {
+    auto& o = app.Scenes().ActiveScene().CreateObject("Badge");
+    o.SetLocalScale(Vector3(2.f));
+    o.SetActive(false);
+    auto& pulse = o.AddComponent<PulseAnimation>();
+    pulse.loopCount = 0;                     // once, then it stays pulsed
+    o.AddComponent<ShakeRotateAnimation>();  // 30 degrees over 0.1 s
+    Time::SetTimeScale(0.f);
+    o.SetActive(true);
+    auto advance = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            app.RunFrame(1.f / 60.f);
+            Engine::TweenManager::Instance().Advance(0.f, 1.f / 60.f);
+        }
+    };
+    advance(3);  // half way into the tilt, with the game frozen
+    EXPECT_NEAR(Angle(o.LocalRotation(), Identity()), 15.f, 3.f);
+    advance(60);
+    EXPECT_NEAR(o.LocalScale().x, 2.4f, 1e-3f);
+    o.SetActive(false);
+    EXPECT_EQ(o.LocalScale(), Vector3(2.f));
+    EXPECT_EQ(o.LocalRotation(), Identity());
 }

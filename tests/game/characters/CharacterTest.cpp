@@ -3,6 +3,7 @@
 #include "CharactersFixture.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/math/Random.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "game/characters/MovableCharacter.h"
 
 using namespace CharactersTest;
@@ -216,4 +217,45 @@ TEST_F(CharactersFixture, TheConeFollowsTheCharacterAtGroundLevelUntilDetached) 
     ch.AttachFov();
     ch.Tick();
     EXPECT_NEAR(eye.Position().x, 9.f, 1e-5f);
+}
+
+TEST_F(CharactersFixture, TheAgentTakesTheStatWalksAndArrives) {
+    NavMeshGeometry floor;
+    floor.AddQuad({-10, 0, -10}, {10, 0, 10});
+    ASSERT_TRUE(NavigationSystem::Instance().Bake(floor));
+    CharacterStat stat;
+    stat.stoppingDistance = 0.4f;
+    stat.acceleration = 20.f;
+    stat.wanderingRadius = 3.f;
+    auto& o = S().CreateObject("Walker");
+    auto& agent = o.AddComponent<NavigationAgent>();
+    auto& ch = o.AddComponent<MovableCharacter>();
+    ch.stat = &stat;
+    ch.agent.Reset(&agent);
+    ch.Initialize();
+    EXPECT_EQ(agent.AngularSpeed(), 720.f);
+    EXPECT_EQ(agent.StoppingDistance(), 0.4f);
+    EXPECT_EQ(agent.Acceleration(), 20.f);
+    EXPECT_TRUE(agent.UpdateRotation());
+
+    ch.Rotate(Vector3(0.f));  // a zero direction turns nothing but hands rotation to code
+    EXPECT_FALSE(agent.UpdateRotation());
+    EXPECT_EQ(o.Rotation(), Identity());
+    ch.MovePosition({0, 0, 5}, 4.f, 0.5f);
+    EXPECT_TRUE(agent.UpdateRotation());
+    EXPECT_FALSE(ch.IsReachDestination());  // the path is still being planned
+    for (int i = 0; i < 180 && !ch.IsReachDestination(); ++i) app.RunFrame(1.f / 30.f);
+    EXPECT_TRUE(ch.IsReachDestination());
+    EXPECT_NEAR(glm::length(o.Position() - Vector3(0, 0, 5)), 0.f, 0.7f);
+
+    // Wander targets land on the mesh within reach; off the mesh the raw point comes back.
+    Random::Shared().Seed(3);
+    for (int i = 0; i < 20; ++i) {
+        Vector3 t = MovableCharacter::GetWanderTarget({0, 0, 0}, 3.f);
+        EXPECT_LE(glm::length(Vector3(t.x, 0, t.z)), 6.f);
+        NavMeshHit hit;
+        EXPECT_TRUE(NavigationSystem::Instance().SamplePosition(t, hit, 0.05f));
+    }
+    Vector3 far = MovableCharacter::GetWanderTarget({100, 0, 100}, 3.f);
+    EXPECT_LE(glm::length(far - Vector3(100, 0, 100)), 3.f + 1e-4f);
 }
