@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/cragwatch/Content.h"
+#include "app/cragwatch/MapPreviewScene.h"
 #include "app/cragwatch/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
@@ -77,6 +78,7 @@ int Run(const Options& options) {
     Engine::Application app;
     RegisterScenes(app.Scenes(), options);
     content->database.RegisterScenes(app.Scenes());
+    RegisterMapPreviewScene(app.Scenes(), options, content->database);
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
