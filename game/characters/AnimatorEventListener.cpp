@@ -1,5 +1,8 @@
 #include "game/characters/AnimatorEventListener.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/core/SceneObject.h"
+
 namespace Cragwatch::Characters {
 
 bool AnimatorEventListener::Relay(std::string_view name, int index) {
@@ -28,6 +31,12 @@ bool AnimatorEventListener::Relay(std::string_view name, int index) {
         }
     }
     return false;
+}
+
+void AnimatorIntoIdleStateListener::OnStateEnter(Engine::Animator& animator,
+                                                 const Engine::AnimatorStateInfo&) {
+    if (auto* l = animator.Owner().GetComponent<AnimatorEventListener>())
+        l->OnIntoIdleStateEvent.Invoke();
 }
 
 }  // namespace Cragwatch::Characters

@@ -2,6 +2,7 @@
 // by name at authored frames, and each relay raises its subscriber list.
 #pragma once
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Event.h"
 #include "framework/core/BaseMono.h"
 
@@ -25,6 +26,13 @@ public:
 
     // Calls the relay named `name` ("OnFoot", "OnHit" with `index`, ...); false when none.
     bool Relay(std::string_view name, int index = 0);
+};
+
+// Attached to idle states of a controller: entering one announces it like the clip event
+// OnIntoIdleState would, through the AnimatorEventListener on the animator's object.
+class AnimatorIntoIdleStateListener : public Engine::AnimatorStateBehaviour {
+public:
+    void OnStateEnter(Engine::Animator& animator, const Engine::AnimatorStateInfo& state) override;
 };
 
 }  // namespace Cragwatch::Characters

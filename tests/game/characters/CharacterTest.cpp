@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "CharactersFixture.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/math/Random.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -258,4 +259,48 @@ TEST_F(CharactersFixture, TheAgentTakesTheStatWalksAndArrives) {
     }
     Vector3 far = MovableCharacter::GetWanderTarget({100, 0, 100}, 3.f);
     EXPECT_LE(glm::length(far - Vector3(100, 0, 100)), 3.f + 1e-4f);
+}
+
+TEST_F(CharactersFixture, PlayAnimSwitchesOrFadesDropsRootMotionAndAnnouncesIdle) {
+    AnimatorController controller;
+    controller.AddLayer("Base");
+    controller.AddState(0, "walk", nullptr);
+    controller.AddState(0, "idle", nullptr);
+    controller.AddBehaviour(0, "idle", std::make_unique<AnimatorIntoIdleStateListener>());
+    Skeleton skeleton;
+    skeleton.AddBone("root", -1, {});
+    auto& body = S().CreateObject("Body");
+    auto& model = body.CreateChild("Model");
+    auto& animator = model.AddComponent<Animator>();
+    animator.Setup(controller, skeleton);
+    auto& relay = model.AddComponent<AnimatorEventListener>();
+    int idles = 0;
+    relay.OnIntoIdleStateEvent.Add([&] { ++idles; });
+    auto& ch = body.AddComponent<MovableCharacter>();
+    ch.animator.Reset(&animator);
+    animator.Update(0.f);
+    idles = 0;
+
+    struct Case {
+        const char* state;
+        bool fade, rootMotion;
+        bool fading;
+        int idlesAfter;
+    };
+    const Case cases[] = {
+        {"idle", false, false, false, 1},
+        {"walk", true, true, true, 1},
+        {"idle", true, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        animator.SetApplyRootMotion(c.rootMotion);
+        model.SetLocalPosition({0.3f, 0, 0.2f});
+        ch.PlayAnim(c.state, c.fade, 0);
+        EXPECT_EQ(animator.CurrentStateName(0), c.state);
+        EXPECT_EQ(animator.IsInTransition(0), c.fading);
+        EXPECT_EQ(model.LocalPosition() == Vector3(0.f), c.rootMotion);
+        animator.Update(0.01f);
+        EXPECT_EQ(idles, c.idlesAfter);
+    }
 }
