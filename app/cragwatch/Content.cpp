@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "framework/content/FrameworkTypes.h"
+#include "game/match/ContentChecks.h"
 #include "game/registration/GameTypes.h"
 
 namespace Cragwatch::App {
@@ -34,6 +35,8 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     Cragwatch::Art::RegisterArtGenerators();
     Engine::AudioClipAsset::SetContentRoot(dir);
     auto errors = content->database.LoadDirectory(dir);
+    // Mistakes that only a whole match would show (a roster too big for its names, ...).
+    if (errors.empty()) errors = Cragwatch::CheckMatchContent(content->database, dir);
     if (!errors.empty()) {
         std::cerr << "cragwatch: " << errors.size()
                   << (errors.size() == 1 ? " problem" : " problems") << " in content "
