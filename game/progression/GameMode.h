@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
 #include "engine/core/ObjectTemplate.h"
@@ -47,7 +48,7 @@ public:
     Engine::TextureAsset* smallIcon = nullptr;
     Engine::TextureAsset* powerUpIcon = nullptr;
     std::string powerUpText;
-    std::string bgm;  // the music clip's name
+    Engine::AudioClipAsset* bgm = nullptr;
     float time = 60.f;
     int32_t playerCount = 1;
     int32_t goalItemCount = 1;
