@@ -1,6 +1,9 @@
 #include "content/art/ArtGenerators.h"
 
+#include "content/art/HumanoidClips.h"
+#include "content/art/HumanoidRig.h"
 #include "content/art/Sounds.h"
+#include "engine/animation/AnimationGenerators.h"
 #include "engine/audio/AudioClipAsset.h"
 
 namespace Cragwatch::Art {
@@ -25,6 +28,14 @@ void RegisterArtGenerators() {
     AudioClipAsset::RegisterGenerator("Click", [](int) { return Click(); });
     AudioClipAsset::RegisterGenerator("ClockTick", [](int) { return ClockTick(); });
     AudioClipAsset::RegisterGenerator("MusicLoop", [](int v) { return MusicLoop(v); });
+
+    // The humanoid rig: its body in any proportions, its clips as "Humanoid.<state>" and
+    // its controller.
+    namespace Gen = Engine::AnimationGenerators;
+    Gen::RegisterBody("Humanoid", [](const Engine::BodyShape& s) { return HumanoidBody(s); });
+    for (const Engine::AnimationClip& c : HumanoidClips())
+        Gen::RegisterClip("Humanoid." + c.name, [name = c.name] { return FindHumanoidClip(name); });
+    Gen::RegisterController("Humanoid", [] { return MakeHumanoidController(); });
 }
 
 }  // namespace Cragwatch::Art

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/authoring/NavigationSettings.h"
 #include "engine/authoring/PhysicsSettings.h"
+#include "engine/authoring/SkinnedBody.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavigationAgent.h"
 #include "engine/physics/Collider.h"
@@ -46,6 +47,8 @@ void RegisterEngineTypes(Content::TypeRegistry& t) {
     t.Component<SampleAnim>();
     t.Asset<AnimationClipAsset>();
     t.Asset<AnimatorControllerAsset>();
+    t.Asset<BodyAsset>();
+    t.Component<SkinnedBody>();
 
     t.Component<AudioSource>();
     t.Asset<AudioClipAsset>();
