@@ -38,8 +38,9 @@ public:
         legTime_ -= Engine::Time::DeltaTime();
         if (legTime_ > 0.f && !walker->IsReachDestination()) return;
         legTime_ = 6.f;
+        // Around the arena's middle, so the walks cross it rather than hug the walls.
         Engine::Vector3 next =
-            MovableCharacter::GetWanderTarget(walker->Position(), s.wanderingRadius);
+            MovableCharacter::GetWanderTarget(Engine::Vec3::Zero, s.wanderingRadius);
         walker->MovePosition(next, s.walkSpeed, s.stoppingDistance);
     }
 

@@ -14,8 +14,6 @@ void RegisterCharactersTypes(Engine::Content::TypeRegistry& t) {
     t.Component<Ground>();
     t.Asset<CharacterStat>();
     t.Asset<CharacterCollection>();
-    // TODO(authoring): footstep collections become game/audio's AudioClipCollection (it owns
-    // the authored type name); this module's stand-in is not registered meanwhile.
     t.Component<AnimatorEventListener>();
     t.Component<FieldOfView>();
     t.Component<MovableCharacter>();

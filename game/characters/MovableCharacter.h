@@ -6,12 +6,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/navigation/NavigationAgent.h"
 #include "engine/physics/Layers.h"
-#include "game/characters/AudioClipCollection.h"
+#include "game/audio/AudioClipCollection.h"
 #include "game/characters/Character.h"
 #include "game/characters/FieldOfView.h"
 #include "game/characters/Ground.h"
 
 namespace Cragwatch::Characters {
+
+using Cragwatch::AudioClipCollection;
 
 class MovableCharacter : public Character {
 public:
