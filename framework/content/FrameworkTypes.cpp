@@ -4,8 +4,10 @@
 #include "framework/collections/Collections.h"
 #include "framework/core/BaseLauncher.h"
 #include "framework/core/Ticker.h"
+#include "framework/events/EngineEventListeners.h"
 #include "framework/events/Events.h"
 #include "framework/events/PlayAudioEvent.h"
+#include "framework/input/Joystick.h"
 #include "framework/pools/Pools.h"
 #include "framework/variables/Variables.h"
 
@@ -55,6 +57,10 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Component<Pools::DelayDespawn>();
     t.Component<Pools::PooledParticleCallback>();
     t.Component<EventDispatcher>();
+    t.Component<ButtonClickListener>();
+    t.Component<ParticleStoppedListener>();
+    t.Component<Input::Joystick>();
+    t.Asset<Input::InputHandlerDataVariable>();
     t.Component<EventListener>();
     t.Component<CombinedEventListener>();
     t.Component<BooleanEventListener>();
@@ -93,6 +99,11 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
             const Engine::AudioClip* clip = std::get<const Engine::AudioClip*>(a);
             if (!clip) return;
             static_cast<Engine::AudioSource&>(o).PlayOneShot(clip->Shared());
+        });
+    ResponseMethods::Register(
+        "PooledParticleCallback", "OnParticleSystemStopped",
+        [](Engine::Object& o, const ResponseArg&) {
+            static_cast<Pools::PooledParticleCallback&>(o).OnParticleSystemStopped();
         });
     ResponseMethods::Register("AudioSource", "Play", [](Engine::Object& o, const ResponseArg&) {
         static_cast<Engine::AudioSource&>(o).Play();
