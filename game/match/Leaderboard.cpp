@@ -98,9 +98,15 @@ void Leaderboard::GenerateRunnerStatus(int count, std::span<Skin* const> skins,
 }
 
 void Leaderboard::UpdateLeaderboard() {
-    std::stable_sort(
-        RunnerStatuses.begin(), RunnerStatuses.end(),
-        [](const RunnerStatus* a, const RunnerStatus* b) { return RanksBefore(*a, *b); });
+    // A stable insertion sort: a roster is a handful of records, nearly in order after one
+    // change, and it sorts in place where std::stable_sort would take a buffer every time.
+    auto& list = RunnerStatuses;
+    for (size_t i = 1; i < list.size(); ++i) {
+        RunnerStatus* r = list[i];
+        size_t j = i;
+        for (; j > 0 && RanksBefore(*r, *list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = r;
+    }
     OnChangedEvent();
 }
 
