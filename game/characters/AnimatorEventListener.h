@@ -2,13 +2,15 @@
 // by name at authored frames, and each relay raises its subscriber list.
 #pragma once
 
+#include "engine/animation/AnimationEvents.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Event.h"
 #include "framework/core/BaseMono.h"
 
 namespace Cragwatch::Characters {
 
-class AnimatorEventListener : public Kestrune::Core::BaseMono {
+class AnimatorEventListener : public Kestrune::Core::BaseMono,
+                              public Engine::AnimationEventReceiver {
 public:
     Engine::Event<> OnDashEvent, OnGrabEvent, OnThrowEvent, OnIntoIdleStateEvent,
         OnOpenBoxHideStuffEvent, OnOpenBoxEvent, OnCloseBoxDoneEvent, OnFootEvent;
@@ -26,6 +28,10 @@ public:
 
     // Calls the relay named `name` ("OnFoot", "OnHit" with `index`, ...); false when none.
     bool Relay(std::string_view name, int index = 0);
+    // Clip events of the animator on this object arrive here.
+    bool ReceiveAnimationEvent(const Engine::AnimationEvent& e) override {
+        return Relay(e.functionName, e.intParameter);
+    }
 };
 
 // Attached to idle states of a controller: entering one announces it like the clip event

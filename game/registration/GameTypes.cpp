@@ -4,6 +4,7 @@
 #include "game/characters/CharactersTypes.h"
 #include "game/match/MatchTypes.h"
 #include "game/progression/ProgressionTypes.h"
+#include "game/runners/RunnersTypes.h"
 #include "game/world/WorldTypes.h"
 #include "rendering/effects/EffectsTypes.h"
 
@@ -18,6 +19,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     Characters::RegisterCharactersTypes(types);
     RegisterWorldTypes(types);
     RegisterMatchTypes(types);
+    RegisterRunnersTypes(types);
 }
 
 }  // namespace Cragwatch
