@@ -1,7 +1,8 @@
 // FOWCamera: the fog-of-war mask. Its camera sees only the cone mask objects and draws them
 // into a one-channel texture the size of the screen; the shadow material reads it as
 // "_FOWTex" and darkens what no cone shows. The texture follows the drawable size: when the
-// window changes size it is made again at the new size.
+// window changes size it is made again at the new size (checked every late tick, so the
+// component needs its lateTick flag).
 #pragma once
 
 #include <memory>
