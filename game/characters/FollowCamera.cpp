@@ -173,6 +173,7 @@ void ShakeRotateAnimation::Fields(FieldVisitor& f) {
     f("angle", angle);
     f("duration", duration);
     f("interval", interval);
+    f("ease", ease);
 }
 
 void PulseAnimation::Pulse(const Vector3& factor) {
@@ -201,6 +202,7 @@ void PulseAnimation::Fields(FieldVisitor& f) {
     BaseMono::Fields(f);
     f("scale", scale);
     f("duration", duration);
+    f("ease", ease);
     f("loopCount", loopCount);
     f("from", from);
 }
@@ -214,6 +216,7 @@ void PulseAnimationVector3::Fields(FieldVisitor& f) {
     BaseMono::Fields(f);
     f("scale", scale3);
     f("duration", duration);
+    f("ease", ease);
     f("loopCount", loopCount);
     f("from", from);
 }

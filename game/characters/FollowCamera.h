@@ -91,7 +91,6 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 };
 
-// TODO(authoring): `ease` becomes authorable once ease names are; linear until then.
 class ShakeRotateAnimation : public Kestrune::Core::BaseMono {
 public:
     float angle = 30.f;
