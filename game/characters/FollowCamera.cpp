@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/core/Fields.h"
 #include "engine/format/Format.h"
 #include "engine/math/Random.h"
@@ -237,6 +238,7 @@ void PlayAudioRandom::Initialize() {
 void PlayAudioRandom::Fields(FieldVisitor& f) {
     BaseMono::Fields(f);
     f("audioSource", audioSource);
+    f("audioClips", audioClips);
     f("playOneTime", playOneTime);
     f("playOnEnable", playOnEnable);
 }

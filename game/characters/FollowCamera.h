@@ -129,7 +129,6 @@ public:
 class PlayAudioRandom : public Kestrune::Core::BaseMono {
 public:
     Engine::Ref<Engine::AudioSource> audioSource;
-    // TODO(authoring): authored clips; handed over by code until clips are assets.
     std::vector<Engine::AudioClipPtr> audioClips;
     bool playOneTime = false;
     bool playOnEnable = false;
