@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "framework/events/EventResponse.h"
+#include "game/runners/PlayerAutopilot.h"
 #include "game/runners/Ragdoll.h"
 #include "game/runners/Runner.h"
 #include "game/runners/RunnerUI.h"
@@ -18,6 +19,7 @@ void RegisterRunnersTypes(Engine::Content::TypeRegistry& t) {
     t.Component<Runner>();
     t.Component<Ragdoll>();
     t.Component<RunnerUI>();
+    t.Component<PlayerAutopilot>();
 
     // The HUD's box button and the player's name change are wired in content.
     ResponseMethods::Register("Runner", "OnBoxClicked", [](Engine::Object& o, const ResponseArg&) {
