@@ -49,6 +49,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<ObjectVariable>();
     t.Asset<TransformVariable>();
     t.Asset<AudioClipVariable>();
+    t.Asset<CameraVariable>();
 
     t.Asset<ObjectCollection>();
     t.Asset<Vector3Collection>();
