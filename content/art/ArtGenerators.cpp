@@ -2,6 +2,7 @@
 
 #include "content/art/HumanoidClips.h"
 #include "content/art/HumanoidRig.h"
+#include "content/art/MonsterArt.h"
 #include "content/art/Sounds.h"
 #include "engine/animation/AnimationGenerators.h"
 #include "engine/audio/AudioClipAsset.h"
@@ -36,6 +37,7 @@ void RegisterArtGenerators() {
     for (const Engine::AnimationClip& c : HumanoidClips())
         Gen::RegisterClip("Humanoid." + c.name, [name = c.name] { return FindHumanoidClip(name); });
     Gen::RegisterController("Humanoid", [] { return MakeHumanoidController(); });
+    RegisterMonsterArt();
 }
 
 }  // namespace Cragwatch::Art

@@ -1,5 +1,7 @@
 #include "engine/authoring/SkinnedBody.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
@@ -34,7 +36,21 @@ Mesh* BodyAsset::RenderMesh() {
     mesh_->SetNormals(m.normals);
     mesh_->SetUVs(0, m.uvs);
     mesh_->SetBoneWeights(weights, indices);
-    mesh_->SetTriangles(m.indices);
+    if (m.subMeshStarts.empty()) {
+        mesh_->SetTriangles(m.indices);
+        return mesh_.get();
+    }
+    mesh_->SetSubMeshCount(static_cast<int>(m.subMeshStarts.size()) + 1);
+    size_t from = 0;
+    for (size_t i = 0; i <= m.subMeshStarts.size(); ++i) {
+        size_t to = i < m.subMeshStarts.size() ? std::min(m.subMeshStarts[i], m.indices.size())
+                                               : m.indices.size();
+        std::vector<uint32_t> part(
+            m.indices.begin() + static_cast<std::ptrdiff_t>(from),
+            m.indices.begin() + static_cast<std::ptrdiff_t>(std::max(from, to)));
+        mesh_->SetTriangles(part, static_cast<int>(i));
+        from = std::max(from, to);
+    }
     return mesh_.get();
 }
 

@@ -3,6 +3,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/match/MatchTypes.h"
+#include "game/monsters/MonstersTypes.h"
 #include "game/progression/ProgressionTypes.h"
 #include "game/runners/RunnersTypes.h"
 #include "game/world/WorldTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     RegisterWorldTypes(types);
     RegisterMatchTypes(types);
     RegisterRunnersTypes(types);
+    RegisterMonstersTypes(types);
 }
 
 }  // namespace Cragwatch
