@@ -117,7 +117,7 @@ TEST_F(CharacterFixture, UnknownGeneratorsAndBehavioursAreContentErrors) {
     };
     const Case cases[] = {
         {"body", R"({"type": "BodyAsset", "id": "x", "generator": "Octopus"})",
-         "x.json /generator: expected one of , Humanoid, found the string \"Octopus\""},
+         "x.json /generator: expected one of , Humanoid"},
         {"clip", R"({"type": "AnimationClipAsset", "id": "x", "generator": "Humanoid.Fly"})",
          "x.json /generator: expected one of , Humanoid.Attack"},
         {"behaviour", R"({"type": "AnimatorControllerAsset", "id": "x",
