@@ -6,6 +6,7 @@
 
 #include "engine/content/ContentNodes.h"
 #include "engine/content/JsonWriter.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/log/Log.h"
 
 namespace Engine::Content {
@@ -595,6 +596,37 @@ void ContentDatabase::RegisterScenes(SceneManager& scenes) const {
             ApplyFields(made, entry->doc->file, live);
         });
     }
+}
+
+SceneObject* ContentDatabase::Instantiate(const SceneObject& original, SceneObject* parent) const {
+    const json tree = DumpTree(original, [this](const ObjectTemplate* t) { return TemplateId(t); });
+    const std::string file = "copy of \"" + original.Name() + "\"";
+    ContentErrors errors;
+    ObjectNode node;
+    TemplateLookup find = [this](std::string_view id) {
+        auto it = templates_.find(id);
+        return it == templates_.end() ? std::pair<const ObjectTemplate*, ObjectNode*>{}
+                                      : std::pair<const ObjectTemplate*, ObjectNode*>{
+                                            it->second->prefab.get(), &it->second->root};
+    };
+    // Parts it cannot read (an unregistered component) are reported and left out.
+    ReadNode(tree, file, "", true, 0, types_, find, node, errors);
+    for (auto& e : errors) Log::Error(e.ToString());
+    if (!tree.is_object()) return nullptr;
+    const std::string name = original.Name() + "(Clone)";
+    SceneObject& o = parent ? parent->CreateChild(name)
+                            : SceneManager::Instance().ActiveScene().CreateObject(name);
+    Lifecycle::BeginConstruction(o, original.ActiveSelf());
+    Made made;
+    BuildObject(o, node, true, types_, made);
+    if (!parent) {
+        o.SetPosition(original.Position());
+        o.SetRotation(original.Rotation());
+    }
+    LiveResolver live(*this, &o, nullptr);
+    ApplyFields(made, file, live);
+    Lifecycle::EndConstruction(o);
+    return &o;
 }
 
 nlohmann::json ContentDatabase::DumpAsset(std::string_view id) const {

@@ -120,3 +120,23 @@ TEST_F(AuthoringFixture, BrokenPlacementsAreReportedWithTheirPath) {
         EXPECT_EQ(Load(fresh, c.files), std::vector<std::string>{c.expected}) << c.what;
     }
 }
+
+TEST_F(AuthoringFixture, ALiveObjectCopiesWithItsCurrentValuesAndInnerReferences) {
+    ASSERT_EQ(Load(db, {kDoor}), std::vector<std::string>{});
+    SceneObject& door = Instantiate(*db.FindTemplate("door"), Vector3(3, 0, 1), Quaternion());
+    door.Find("Panel")->GetComponent<BoxCollider>()->SetSize({5, 3, 0.2f});  // changed live
+    SceneObject* copy = db.Instantiate(door);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), door.Name() + "(Clone)");
+    EXPECT_EQ(copy->Position(), Vector3(3, 0, 1));
+    EXPECT_EQ(copy->Find("Panel")->GetComponent<BoxCollider>()->Size(), Vector3(5, 3, 0.2f));
+    auto* ik = copy->GetComponent<TwoBoneIKConstraint>();
+    ASSERT_NE(ik, nullptr);
+    EXPECT_EQ(ik->target.Get(), copy->Find("Handle"));
+    EXPECT_FLOAT_EQ(ik->Weight(), 0.5f);
+    // Under a parent it keeps the original's local pose.
+    SceneObject* child = db.Instantiate(*door.Find("Handle"), copy);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Parent(), copy);
+    EXPECT_EQ(child->LocalPosition(), door.Find("Handle")->LocalPosition());
+}
