@@ -4,11 +4,14 @@
 #include <system_error>
 
 #include "app/cragwatch/PopupsScene.h"
+#include "content/art/ArtGenerators.h"
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
 #include "framework/core/Pools.h"
 #include "framework/core/Ticker.h"
 #include "framework/registration/FrameworkTypes.h"
+#include "game/match/ContentChecks.h"
 #include "game/registration/GameTypes.h"
 
 namespace Cragwatch::App {
@@ -30,6 +33,9 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     Cragwatch::RegisterGameTypes(content->types);
     RegisterPopupsSceneTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
+    // Sounds and art are named by content, and sound files are found below the content folder.
+    Cragwatch::Art::RegisterArtGenerators();
+    Engine::AudioClipAsset::SetContentRoot(dir);
     auto errors = content->database.LoadDirectory(dir);
     // The assets every scene of the game runs on; a copy of the content without them would
     // load as a handful of files and fail only when a scene starts.
@@ -53,6 +59,8 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
             errors.push_back(
                 {dir.string(), "",
                  std::string("the game needs a ") + r.type + " asset with id \"" + r.id + "\""});
+    // Mistakes that only a whole match would show (a roster too big for its names, ...).
+    if (errors.empty()) errors = Cragwatch::CheckMatchContent(content->database, dir);
     if (!errors.empty()) {
         std::cerr << "cragwatch: " << errors.size()
                   << (errors.size() == 1 ? " problem" : " problems") << " in content "

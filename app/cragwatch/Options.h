@@ -25,6 +25,7 @@ struct Options {
     bool tester = false;
     // The debug overlay shown from the first frame (also in screenshots).
     bool overlay = false;
+    std::string chapter;  // the chapter the map preview sets the map up for
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

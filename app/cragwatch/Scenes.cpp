@@ -1,6 +1,7 @@
 #include "app/cragwatch/Scenes.h"
 
 #include "app/cragwatch/Run.h"
+#include "app/cragwatch/SightPreviewScene.h"
 #include "samples/gallery/UiGalleryScene.h"
 #include "samples/heartbeat/HeartbeatScene.h"
 #include "samples/sandbox/Sandbox.h"
@@ -26,6 +27,7 @@ void RegisterScenes(Engine::SceneManager& scenes, const SceneContext& context) {
     Samples::RegisterHeartbeatScene(scenes, context.ticker);
     Sandbox::RegisterSandboxScene(scenes, SandboxFor(context));
     Samples::RegisterUiGalleryScene(scenes, context.ticker);
+    RegisterSightPreviewScene(scenes, context.options);
 }
 
 // The round, in a window and headless alike (headless, the autopilot plays it).

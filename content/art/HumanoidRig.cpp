@@ -11,11 +11,13 @@ using Engine::Vector3;
 
 namespace {
 
-Engine::Skeleton Build() {
+Engine::Skeleton Build(const Engine::BodyShape& shape) {
     Engine::Skeleton s;
-    auto at = [](float x, float y, float z) {
+    // Sideways offsets scale with the width. The height is not the rig's: the body's
+    // owner scales the whole rig, so clips that key positions scale with it.
+    auto at = [&shape](float x, float y, float z) {
         BoneTransform t;
-        t.position = {x, y, z};
+        t.position = Vector3(x * shape.width, y, z);
         return t;
     };
     int hips = s.AddBone(Bones::Hips, -1, at(0.f, 1.f, 0.f));
@@ -73,7 +75,7 @@ void AddBox(Engine::SkinnedMesh& m, int bone, const Vector3& start, const Vector
     }
 }
 
-Engine::SkinnedMesh BuildMesh(const Engine::Skeleton& s) {
+Engine::SkinnedMesh BuildMesh(const Engine::Skeleton& s, const Engine::BodyShape& shape) {
     Engine::SkinnedMesh m;
     std::vector<Engine::Matrix4> model;
     Engine::Pose bind;
@@ -92,21 +94,23 @@ Engine::SkinnedMesh BuildMesh(const Engine::Skeleton& s) {
         Vector3 start = origin(i);
         Vector3 end;
         float half = 0.06f;
+        const float h = 1.f;
         if (n == Bones::Head) {
-            end = start + Vector3(0.f, 0.25f, 0.f);
-            half = 0.12f;
+            end = start + Vector3(0.f, 0.25f, 0.f) * h * shape.headSize;
+            half = 0.12f * shape.headSize;
         } else if (n == Bones::FootL || n == Bones::FootR) {
-            end = start + Vector3(0.f, 0.f, 0.18f);
+            end = start + Vector3(0.f, 0.f, 0.18f) * h;
             half = 0.05f;
         } else if (n == Bones::HandL || n == Bones::HandR) {
-            end = start + Vector3(0.f, -0.1f, 0.f);
+            end = start + Vector3(0.f, -0.1f, 0.f) * h;
             half = 0.04f;
         } else if (child >= 0) {
             end = origin(static_cast<size_t>(child));
             if (n == Bones::Hips || n == Bones::Spine || n == Bones::Chest) half = 0.15f;
         } else {
-            end = start + Vector3(0.f, 0.1f, 0.f);
+            end = start + Vector3(0.f, 0.1f, 0.f) * h;
         }
+        if (n != Bones::Head) half *= shape.thickness;
         AddBox(m, static_cast<int>(i), start, end, half);
     }
     return m;
@@ -115,13 +119,20 @@ Engine::SkinnedMesh BuildMesh(const Engine::Skeleton& s) {
 }  // namespace
 
 const Engine::Skeleton& HumanoidSkeleton() {
-    static const Engine::Skeleton s = Build();
+    static const Engine::Skeleton s = Build({});
     return s;
 }
 
 const Engine::SkinnedMesh& HumanoidMesh() {
-    static const Engine::SkinnedMesh m = BuildMesh(HumanoidSkeleton());
+    static const Engine::SkinnedMesh m = BuildMesh(HumanoidSkeleton(), {});
     return m;
+}
+
+Engine::Body HumanoidBody(const Engine::BodyShape& shape) {
+    Engine::Body b;
+    b.skeleton = Build(shape);
+    b.mesh = BuildMesh(b.skeleton, shape);
+    return b;
 }
 
 void CreateBoneObjects(Engine::SceneObject& root, const Engine::Skeleton& skeleton) {

@@ -3,6 +3,7 @@
 // facing +Z, and a blocky skinned mesh (one box per bone) for it.
 #pragma once
 
+#include "engine/animation/AnimationGenerators.h"
 #include "engine/animation/Skinning.h"
 
 namespace Cragwatch::Art {
@@ -30,6 +31,8 @@ inline constexpr const char* FootR = "Foot.R";
 // Built once, kept for the run.
 const Engine::Skeleton& HumanoidSkeleton();
 const Engine::SkinnedMesh& HumanoidMesh();
+// The same rig and mesh in other proportions (skins and monsters that look different).
+Engine::Body HumanoidBody(const Engine::BodyShape& shape);
 
 // Creates one child object per bone under `root` (named like the bones, in bind pose), for
 // Animator::BindBones and for props attached to hands.

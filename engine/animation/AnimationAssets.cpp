@@ -1,5 +1,6 @@
 #include "engine/animation/AnimationAssets.h"
 
+#include "engine/animation/AnimationGenerators.h"
 #include "engine/core/Fields.h"
 #include "engine/log/Log.h"
 
@@ -57,6 +58,16 @@ inline void VisitField(FieldVisitor& f, FieldKey k, AnimationEvent& e) {
 
 const AnimationClip& AnimationClipAsset::Clip() {
     if (clip_) return *clip_;
+    if (!generator.empty()) {
+        const auto* make = AnimationGenerators::FindClip(generator);
+        const AnimationClip* made = make ? (*make)() : nullptr;
+        if (made) {
+            clip_ = std::make_unique<AnimationClip>(*made);
+            return *clip_;
+        }
+        Log::Error("AnimationClipAsset '" + AssetName() + "': no clip generator '" + generator +
+                   "'");
+    }
     clip_ = std::make_unique<AnimationClip>();
     AnimationClip& c = *clip_;
     c.name = AssetName();
@@ -79,6 +90,7 @@ const AnimationClip& AnimationClipAsset::Clip() {
 }
 
 void AnimationClipAsset::Fields(FieldVisitor& f) {
+    NamedChoiceField(f, "generator", generator, AnimationGenerators::ClipNames());
     f("length", length);
     f("frameRate", frameRate);
     f("loop", loop);
@@ -104,9 +116,22 @@ void AnimatorLayerRecord::Fields(FieldVisitor& f) {
 const AnimatorController& AnimatorControllerAsset::Controller() {
     if (controller_) return *controller_;
     controller_ = std::make_unique<AnimatorController>();
+    if (!generator.empty()) {
+        if (const auto* make = AnimationGenerators::FindController(generator))
+            *controller_ = (*make)();
+        else
+            Log::Error("AnimatorControllerAsset '" + AssetName() + "': no controller generator '" +
+                       generator + "'");
+    }
     AnimatorController& c = *controller_;
+    auto layerNamed = [&c](const std::string& name) {
+        for (int i = 0; i < c.LayerCount(); ++i)
+            if (c.GetLayer(i).name == name) return i;
+        return -1;
+    };
     for (const AnimatorLayerRecord& l : layers) {
-        int li = c.AddLayer(l.name, l.defaultWeight);
+        int li = layerNamed(l.name);
+        if (li < 0) li = c.AddLayer(l.name, l.defaultWeight);
         for (const AnimatorStateRecord& s : l.states)
             c.AddState(li, s.name, s.clip ? &s.clip->Clip() : nullptr, s.speed);
         if (l.defaultState.empty()) continue;
@@ -116,11 +141,33 @@ const AnimatorController& AnimatorControllerAsset::Controller() {
             Log::Error("AnimatorControllerAsset '" + AssetName() + "': layer '" + l.name +
                        "' has no state '" + l.defaultState + "' to start in");
     }
+    for (const AnimatorBehaviourRecord& b : behaviours) {
+        int li = b.layer.empty() ? -1 : layerNamed(b.layer);
+        if (b.layer.empty())
+            for (int i = 0; i < c.LayerCount() && li < 0; ++i)
+                if (c.FindState(i, b.state) >= 0) li = i;
+        const auto* make = AnimationGenerators::FindBehaviour(b.type);
+        if (li < 0 || c.FindState(li, b.state) < 0 || !make) {
+            Log::Error("AnimatorControllerAsset '" + AssetName() + "': cannot attach '" + b.type +
+                       "' to state '" + b.state + "'" +
+                       (make ? "" : " (no behaviour of that name)"));
+            continue;
+        }
+        c.AddBehaviour(li, b.state, (*make)());
+    }
     return c;
 }
 
+void AnimatorBehaviourRecord::Fields(FieldVisitor& f) {
+    f("layer", layer);
+    f("state", state);
+    NamedChoiceField(f, "type", type, AnimationGenerators::BehaviourNames());
+}
+
 void AnimatorControllerAsset::Fields(FieldVisitor& f) {
+    NamedChoiceField(f, "generator", generator, AnimationGenerators::ControllerNames());
     f("layers", layers);
+    f("behaviours", behaviours);
 }
 
 }  // namespace Engine

@@ -26,6 +26,8 @@ class FieldVisitor;
 
 class AnimationClipAsset : public DataAsset {
 public:
+    // A clip made by code (AnimationGenerators); the keys below are then ignored.
+    std::string generator;
     float length = 1.f;
     float frameRate = 30.f;
     bool loop = false;
@@ -58,9 +60,21 @@ struct AnimatorLayerRecord {
     void Fields(FieldVisitor& f);
 };
 
+// A behaviour made by its registered name and attached to a state of a layer.
+struct AnimatorBehaviourRecord {
+    std::string layer;  // a layer's name; empty: the first layer with the state
+    std::string state;
+    std::string type;
+    void Fields(FieldVisitor& f);
+};
+
 class AnimatorControllerAsset : public DataAsset {
 public:
+    // A controller made by code (AnimationGenerators) that the layers below extend (a layer
+    // of the same name gets the states added or replaced).
+    std::string generator;
     std::vector<AnimatorLayerRecord> layers;
+    std::vector<AnimatorBehaviourRecord> behaviours;
 
     // The controller; an unknown default state logs an error and keeps the layer's default.
     const AnimatorController& Controller();

@@ -25,6 +25,9 @@ struct SkinnedMesh {
     std::vector<Vector2> uvs;
     std::vector<SkinWeight> weights;  // one per vertex
     std::vector<uint32_t> indices;    // triangles
+    // Where sub-meshes 1, 2, ... begin in `indices` (empty: one sub-mesh), so a renderer's
+    // material list can leave a part undrawn.
+    std::vector<size_t> subMeshStarts;
 };
 
 // skin[i] = model[i] * inverseBind[i]; both outputs are resized once.

@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-class AudioClip {
+class AudioClip : public std::enable_shared_from_this<AudioClip> {
 public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
 
@@ -20,6 +20,9 @@ public:
         return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate_);
     }
     const std::vector<float>& Samples() const { return samples_; }
+    // The shared handle of a clip made by Make or LoadWav, so code that passes clips by
+    // pointer (events, variables) can hand them to playback; null for any other clip.
+    std::shared_ptr<const AudioClip> Shared() const { return weak_from_this().lock(); }
 
     // Loads a WAV file through SDL (any format SDL reads, converted to float at the file's
     // rate; more than two channels are folded to stereo). Logs and returns null on failure.

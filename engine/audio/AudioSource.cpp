@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Fields.h"
 
@@ -35,6 +36,7 @@ bool AudioSource::IsPlaying() const {
 }
 
 void AudioSource::Fields(FieldVisitor& f) {
+    f("clip", clip);
     f("volume", volume);
     f("pitch", pitch);
     f("loop", loop);

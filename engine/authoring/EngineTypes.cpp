@@ -4,6 +4,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/authoring/NavigationSettings.h"
 #include "engine/authoring/PhysicsSettings.h"
+#include "engine/authoring/SkinnedBody.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderAssets.h"
@@ -25,6 +26,8 @@ void RegisterEngineTypes(Content::TypeRegistry& t) {
 void RegisterAuthoringTypes(Content::TypeRegistry& t) {
     t.Asset<PhysicsSettings>();
     t.Asset<NavigationSettings>();
+    t.Asset<BodyAsset>();
+    t.Component<SkinnedBody>();
 }
 
 }  // namespace Engine::Authoring

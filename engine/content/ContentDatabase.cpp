@@ -9,7 +9,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/ContentNodes.h"
 #include "engine/content/JsonWriter.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/log/Log.h"
 
 namespace Engine::Content {
@@ -20,25 +22,7 @@ namespace {
 constexpr int MaxDepth = 64;
 const char* const TemplateType = "ObjectTemplate";
 const char* const SceneType = "Scene";
-
-struct ComponentNode {
-    std::string type;
-    const json* fields = nullptr;
-    std::string path;
-    bool enabled = true;
-};
 }  // namespace
-
-struct ObjectNode {
-    std::string name;
-    bool active = true;
-    int layer = 0;
-    Vector3 position{0.f}, rotation{0.f}, scale{1.f};
-    std::vector<ComponentNode> components;
-    std::vector<ObjectNode> children;
-    // Throwaway instances made while checking, so paths can be checked for component types.
-    std::vector<std::unique_ptr<Component>> shadow;
-};
 
 struct ContentDatabase::Document {
     std::string file;
@@ -113,19 +97,19 @@ public:
                 if (r->name == parts[0]) node = r;
             first = 1;
         }
-        for (size_t i = first; node && i < parts.size(); ++i) {
-            const ObjectNode* next = nullptr;
-            for (const ObjectNode& c : node->children)
-                if (c.name == parts[i]) {
-                    next = &c;
-                    break;
-                }
-            node = next;
-        }
+        std::string rest;
+        for (size_t i = first; i < parts.size(); ++i) rest += std::string(parts[i]) + "/";
+        if (node) node = FindInInstance(*node, rest);
         if (!node) return "no object at path " + Quoted(path);
         if (!slot.acceptsComponent) return {};
         for (auto& c : node->shadow)
             if (c && slot.acceptsComponent(c.get())) return {};
+        // Components that an instance's template puts there.
+        for (const ObjectNode* t = node->instanceRoot; t; t = t->instanceRoot)
+            for (const ComponentNode& c : t->components)
+                if (auto probe = db_.types_.CreateComponent(c.type);
+                    probe && slot.acceptsComponent(probe.get()))
+                    return {};
         return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) +
                " component";
     }
@@ -416,7 +400,8 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
 namespace {
 // Reads the structure of one object (not its component fields).
 bool ReadNode(const json& j, const std::string& file, const std::string& path, bool templateRoot,
-              int depth, const TypeRegistry& types, ObjectNode& out, ContentErrors& errors) {
+              int depth, const TypeRegistry& types, const TemplateLookup& find, ObjectNode& out,
+              ContentErrors& errors) {
     if (!j.is_object()) {
         errors.push_back({file, path, "expected an object, found " + Describe(j)});
         return false;
@@ -447,8 +432,9 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
     };
     for (auto item = j.begin(); item != j.end(); ++item) {
         const std::string& key = item.key();
-        static const char* const known[] = {"name",     "active", "layer",      "position",
-                                            "rotation", "scale",  "components", "children"};
+        static const char* const known[] = {"name",     "active",   "layer",      "position",
+                                            "rotation", "scale",    "components", "children",
+                                            "template", "overrides"};
         bool isKnown = std::find_if(std::begin(known), std::end(known),
                                     [&](const char* k) { return key == k; }) != std::end(known);
         if (templateRoot && (key == "type" || key == "id")) isKnown = true;
@@ -456,7 +442,8 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
             errors.push_back({file, path + "/" + ShortName(key),
                               "unknown field " + Quoted(key) +
                                   " for an object (expected name, active, layer, position, "
-                                  "rotation, scale, components or children)"});
+                                  "rotation, scale, components, children, template or "
+                                  "overrides)"});
             ok = false;
         }
     }
@@ -480,9 +467,10 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
                 {file, path + "/layer",
                  "expected a layer name or a whole number from 0 to 31, found " + Describe(*l)});
         }
-        if (index >= 0)
+        if (index >= 0) {
             out.layer = index;
-        else
+            out.layerSet = true;
+        } else
             ok = false;
     }
     auto vec = [](const json& v) {
@@ -511,7 +499,7 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
                 ok = false;
                 continue;
             }
-            ComponentNode node{type->get<std::string>(), &c, cpath, true};
+            ComponentNode node{type->get<std::string>(), &c, cpath, true, {}};
             if (!types.HasComponent(node.type)) {
                 errors.push_back({file, cpath + "/type", "unknown type " + Quoted(node.type)});
                 ok = false;
@@ -534,8 +522,10 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
         out.children.resize(ch->size());
         for (size_t i = 0; i < ch->size(); ++i)
             ok &= ReadNode((*ch)[i], file, path + "/children/" + std::to_string(i), false,
-                           depth + 1, types, out.children[i], errors);
+                           depth + 1, types, find, out.children[i], errors);
     }
+    out.path = path;
+    ok &= ReadInstance(j, file, path, types, find, out, errors);
     return ok;
 }
 
@@ -556,6 +546,7 @@ void Report(const CheckContext& c, const std::string& file, const std::string& p
 void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver,
                  const TypeRegistry& types, ContentErrors& errors,
                  std::vector<const ObjectTemplate*>& instantiates) {
+    CheckOverrides(n, file, types, resolver, errors);
     for (size_t i = 0; i < n.components.size(); ++i) {
         if (!n.shadow[i]) continue;
         const size_t before = errors.size();
@@ -581,7 +572,8 @@ using Made = std::vector<std::pair<Component*, const ComponentNode*>>;
 
 void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types,
                  Made& made) {
-    o.SetLayer(n.layer);
+    BuildInstance(o, n);
+    if (!n.instanceOf || n.layerSet) o.SetLayer(n.layer);
     if (pose) {
         o.SetLocalPosition(n.position);
         o.SetLocalEulerAngles(n.rotation);
@@ -598,6 +590,7 @@ void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegis
         child.SetActive(ch.active);
         BuildObject(child, ch, true, types, made);
     }
+    CollectOverrides(o, n, made);
 }
 
 void ApplyFields(const Made& made, const std::string& file, ReferenceResolver& resolver) {
@@ -630,11 +623,33 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
         types_.RunChecks(*it->second, c);
         Report(c, d->file, "", errors);
     }
+    TemplateLookup find = [this](std::string_view id) {
+        auto it = templates_.find(id);
+        return it == templates_.end() ? std::pair<const ObjectTemplate*, ObjectNode*>{}
+                                      : std::pair<const ObjectTemplate*, ObjectNode*>{
+                                            it->second->prefab.get(), &it->second->root};
+    };
+    // Every template's tree first, so instances can look into the templates they place.
+    std::vector<TemplateEntry*> fresh;
+    std::vector<std::pair<std::string, ObjectNode*>> trees;
     for (auto& [id, t] : templates_) {
         if (t->prefab->GetRecipe()) continue;  // loaded by an earlier call
         Document& d = *t->doc;
-        if (!ReadNode(d.root, d.file, "", true, 0, types_, t->root, errors)) continue;
+        if (!ReadNode(d.root, d.file, "", true, 0, types_, find, t->root, errors)) continue;
         if (t->root.name.empty()) t->root.name = d.id;
+        fresh.push_back(t.get());
+        trees.emplace_back(d.file, &t->root);
+    }
+    CheckInstanceCycles(
+        trees,
+        [this](const ObjectNode* root) {
+            for (auto& [id, t] : templates_)
+                if (&t->root == root) return t->doc->file;
+            return std::string();
+        },
+        errors);
+    for (TemplateEntry* t : fresh) {
+        Document& d = *t->doc;
         MakeShadows(t->root, types_);
         ShadowResolver check(*this, {&t->root}, true);
         CheckFields(t->root, d.file, check, types_, errors, t->instantiates);
@@ -670,7 +685,7 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
             s->roots.resize(objects->size());
             for (size_t i = 0; i < objects->size(); ++i)
                 ok &= ReadNode((*objects)[i], d.file, "/objects/" + std::to_string(i), false, 0,
-                               types_, s->roots[i], errors);
+                               types_, find, s->roots[i], errors);
         }
         if (!ok) continue;
         std::vector<ObjectNode*> roots;
@@ -755,6 +770,37 @@ void ContentDatabase::RegisterScenes(SceneManager& scenes) const {
             ApplyFields(made, entry->doc->file, live);
         });
     }
+}
+
+SceneObject* ContentDatabase::Instantiate(const SceneObject& original, SceneObject* parent) const {
+    const json tree = DumpTree(original, [this](const ObjectTemplate* t) { return TemplateId(t); });
+    const std::string file = "copy of \"" + original.Name() + "\"";
+    ContentErrors errors;
+    ObjectNode node;
+    TemplateLookup find = [this](std::string_view id) {
+        auto it = templates_.find(id);
+        return it == templates_.end() ? std::pair<const ObjectTemplate*, ObjectNode*>{}
+                                      : std::pair<const ObjectTemplate*, ObjectNode*>{
+                                            it->second->prefab.get(), &it->second->root};
+    };
+    // Parts it cannot read (an unregistered component) are reported and left out.
+    ReadNode(tree, file, "", true, 0, types_, find, node, errors);
+    for (auto& e : errors) Log::Error(e.ToString());
+    if (!tree.is_object()) return nullptr;
+    const std::string name = original.Name() + "(Clone)";
+    SceneObject& o = parent ? parent->CreateChild(name)
+                            : SceneManager::Instance().ActiveScene().CreateObject(name);
+    Lifecycle::BeginConstruction(o, original.ActiveSelf());
+    Made made;
+    BuildObject(o, node, true, types_, made);
+    if (!parent) {
+        o.SetPosition(original.Position());
+        o.SetRotation(original.Rotation());
+    }
+    LiveResolver live(*this, &o, nullptr);
+    ApplyFields(made, file, live);
+    Lifecycle::EndConstruction(o);
+    return &o;
 }
 
 nlohmann::json ContentDatabase::DumpAsset(std::string_view id) const {

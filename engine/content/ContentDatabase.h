@@ -59,6 +59,12 @@ public:
     size_t TemplateCount() const { return templates_.size(); }
     size_t DocumentCount() const { return documents_.size(); }
 
+    // A copy of a live object tree ("<name>(Clone)"): its components with their current
+    // authored fields, references inside the tree pointing into the copy. Under `parent`
+    // at the original's local pose, else a root of the active scene at its world pose.
+    // Components of unregistered types are left out (logged); null when it cannot be read.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr) const;
+
     // Registers a builder for every loaded scene under its id.
     void RegisterScenes(SceneManager& scenes) const;
     // The authored fields of an asset, read back through its Fields declaration.

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "engine/core/Lifecycle.h"
@@ -34,25 +35,42 @@ void Component::SetEnabled(bool enabled) {
     Refresh();
 }
 
+namespace {
+// The boundary around each engine callback: a failure in one component's code is logged
+// with its object's name and the frame goes on with the next component.
+template <class F>
+void Guarded(Component& c, const char* callback, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(c.TypeName() + "." + callback + " failed: " + e.what(),
+                   c.HasOwner() ? c.Owner().Name() : std::string());
+    } catch (...) {
+        Log::Error(c.TypeName() + "." + callback + " failed",
+                   c.HasOwner() ? c.Owner().Name() : std::string());
+    }
+}
+}  // namespace
+
 void Component::Refresh() {
     if (IsDestroyed() || !owner_) return;
     bool objectActive = owner_->ActiveInHierarchy() && !owner_->constructing_;
     if (objectActive && !awoken_) {
         awoken_ = true;
-        Awake();
+        Guarded(*this, "Awake", [this] { Awake(); });
         if (IsDestroyed()) return;
     }
     bool want = enabled_ && objectActive;
     if (want && !enabledState_) {
         enabledState_ = true;
-        OnEnable();
+        Guarded(*this, "OnEnable", [this] { OnEnable(); });
         if (!started_ && !startQueued_ && enabledState_) {
             startQueued_ = true;
             Lifecycle::QueueStart(*this);
         }
     } else if (!want && enabledState_) {
         enabledState_ = false;
-        OnDisable();
+        Guarded(*this, "OnDisable", [this] { OnDisable(); });
         RoutineScheduler::Main().StopAll(this);
     }
 }
@@ -61,17 +79,17 @@ void Component::RunStart() {
     startQueued_ = false;
     if (started_ || !enabledState_ || IsDestroyed()) return;
     started_ = true;
-    Start();
+    Guarded(*this, "Start", [this] { Start(); });
 }
 
 void Component::RunDestroy() {
     if (IsDestroyed()) return;
     if (enabledState_) {
         enabledState_ = false;
-        OnDisable();
+        Guarded(*this, "OnDisable", [this] { OnDisable(); });
     }
     RoutineScheduler::Main().StopAll(this);
-    if (awoken_) OnDestroy();
+    if (awoken_) Guarded(*this, "OnDestroy", [this] { OnDestroy(); });
     MarkDestroyed();
 }
 

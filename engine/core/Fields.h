@@ -162,6 +162,10 @@ void FieldVisitor::operator()(FieldKey k, T& v) {
         v = static_cast<T>(x);
     } else if constexpr (std::is_same_v<T, const ObjectTemplate*>) {
         Template(k, v);
+    } else if constexpr (detail::HasVisitField<T>) {
+        // Before the pointer and vector cases, so a type can author a pointer to a value
+        // that is not an asset itself (a sound clip made by its asset).
+        VisitField(*this, k, v);
     } else if constexpr (std::is_pointer_v<T>) {
         using Target = std::remove_pointer_t<T>;
         static_assert(std::is_base_of_v<DataAsset, Target> || std::is_polymorphic_v<Target>,
@@ -205,8 +209,6 @@ void FieldVisitor::operator()(FieldKey k, T& v) {
         if (n != v.size()) v.resize(n);
         for (size_t i = 0; i < n; ++i) (*this)(FieldKey(i), v[i]);
         EndArray();
-    } else if constexpr (detail::HasVisitField<T>) {
-        VisitField(*this, k, v);
     } else if constexpr (detail::HasFields<T>) {
         if (!BeginRecord(k)) return;
         v.Fields(*this);

@@ -1,7 +1,10 @@
 #include "engine/physics/Layers.h"
 
 #include <array>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/log/Log.h"
 
 namespace Engine {
@@ -101,6 +104,31 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
             m.value |= 1u << l;
     }
     return m;
+}
+
+void VisitField(FieldVisitor& f, FieldKey k, LayerMask& m) {
+    // The choices are the registered names only, so a message lists real layers.
+    std::vector<std::string_view> names;
+    std::vector<int> layerOf;
+    for (int i = 0; i < Layers::Count; ++i) {
+        if (R().names[i].empty()) continue;
+        names.push_back(R().names[i]);
+        layerOf.push_back(i);
+    }
+    std::vector<int32_t> items;
+    for (size_t c = 0; c < layerOf.size(); ++c)
+        if (m.Contains(layerOf[c])) items.push_back(static_cast<int32_t>(c));
+    const std::vector<int32_t> before = items;
+    size_t n = items.size();
+    if (!f.BeginArray(k, n)) return;
+    items.resize(n, 0);
+    for (size_t i = 0; i < n; ++i) f.Enum(FieldKey(i), items[i], names);
+    f.EndArray();
+    if (items == before) return;  // keeps bits of unnamed layers when nothing changed
+    uint32_t bits = 0;
+    for (int32_t c : items)
+        if (c >= 0 && static_cast<size_t>(c) < layerOf.size()) bits |= 1u << layerOf[c];
+    m.value = bits;
 }
 
 }  // namespace Engine

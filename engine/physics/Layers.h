@@ -10,6 +10,9 @@
 
 namespace Engine {
 
+class FieldVisitor;
+struct FieldKey;
+
 class Layers {
 public:
     static constexpr int Count = 32;
@@ -51,5 +54,9 @@ struct LayerMask {
     LayerMask operator|(LayerMask o) const { return {value | o.value}; }
     bool operator==(const LayerMask&) const = default;
 };
+
+// Authored as a list of layer names, `"groundMask": ["Ground", "Wall"]`; an unknown name is a
+// content error listing the registered ones. Bits of unnamed layers are not authorable.
+void VisitField(FieldVisitor& f, FieldKey k, LayerMask& m);
 
 }  // namespace Engine

@@ -8,6 +8,14 @@
 #include "engine/math/Random.h"
 #include "engine/time/Time.h"
 
+template <>
+struct Engine::EnumNames<Engine::ParticleStopAction> {
+    static std::span<const std::string_view> Get() {
+        static const std::string_view names[] = {"None", "Disable", "Destroy"};
+        return names;
+    }
+};
+
 namespace Engine {
 
 namespace {
@@ -58,6 +66,7 @@ void ParticleSystem::Fields(FieldVisitor& f) {
     f("sizeOverLifetime", sizeOverLifetime);
     f("endColor", endColor);
     f("maxParticles", maxParticles);
+    f("stopAction", stopAction);
 }
 
 void ParticleSystem::OnEnable() {
@@ -157,6 +166,10 @@ void ParticleSystem::Simulate(float dt) {
     if (!emitting_ && particles_.empty() && playing_) {
         playing_ = false;
         if (wasAlive) stopped.Invoke();
+        if (wasAlive && HasOwner() && !IsDestroyed()) {
+            if (stopAction == ParticleStopAction::Disable) Owner().SetActive(false);
+            if (stopAction == ParticleStopAction::Destroy) Destroy(Owner());
+        }
     }
 }
 

@@ -20,6 +20,9 @@ struct ParticleBurst {
     void Fields(FieldVisitor& f);
 };
 
+// What an effect does once it has stopped and its last particle died.
+enum class ParticleStopAction { None, Disable, Destroy };
+
 class ParticleSystem : public Renderer {
 public:
     ParticleSystem();
@@ -30,6 +33,9 @@ public:
     bool looping = false;
     bool playOnAwake = true;
     bool useUnscaledTime = false;
+    // After `stopped` is raised: deactivate or destroy the effect's object (one-shot
+    // effects that nobody returns to a pool).
+    ParticleStopAction stopAction = ParticleStopAction::None;
     Vector2 startLifetime{1.f, 1.f};  // min, max seconds
     Vector2 startSpeed{2.f, 4.f};
     Vector2 startSize{0.2f, 0.4f};

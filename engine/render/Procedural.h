@@ -25,6 +25,17 @@ std::unique_ptr<Mesh> Cone(float radius, float angle, int steps);
 void BuildCone(Mesh& mesh, float radius, float angle, int steps, std::vector<Vector3>& verts,
                std::vector<Vector2>& uvs, std::vector<uint32_t>& tris);
 
+// Round props, centred on the origin unless said otherwise; `segments` around the Y axis.
+std::unique_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16);
+// Upright, with caps; `height` from bottom to top.
+std::unique_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 1.f, int segments = 16);
+// Flat XZ disc facing up.
+std::unique_ptr<Mesh> Disc(float radius = 0.5f, int segments = 16);
+// Ring in the XZ plane: `radius` to the tube's centre line, `tube` the tube's radius.
+std::unique_ptr<Mesh> Torus(float radius = 0.5f, float tube = 0.15f, int segments = 24);
+// Pointed cone standing on the XZ plane, its tip at (0, height, 0), with a base cap.
+std::unique_ptr<Mesh> SolidCone(float radius = 0.5f, float height = 1.f, int segments = 16);
+
 std::unique_ptr<Texture> Checker(int size, int cells, const Color& a, const Color& b);
 // White disc with a soft edge in alpha (particles, blob shapes).
 std::unique_ptr<Texture> SoftDot(int size);

@@ -21,6 +21,7 @@ void MeshAsset::Fields(FieldVisitor& f) {
     f("angle", angle);
     f("segments", segments);
     f("tiles", tiles);
+    f("tube", tube);
 }
 
 Mesh* MeshAsset::Get() {
@@ -33,6 +34,16 @@ Mesh* MeshAsset::Get() {
         mesh_ = Procedural::Quad(size.x, size.y);
     else if (shape == "cone")
         mesh_ = Procedural::Cone(radius, angle, segments);
+    else if (shape == "sphere")
+        mesh_ = Procedural::Sphere(radius, segments);
+    else if (shape == "cylinder")
+        mesh_ = Procedural::Cylinder(radius, height, segments);
+    else if (shape == "disc")
+        mesh_ = Procedural::Disc(radius, segments);
+    else if (shape == "torus")
+        mesh_ = Procedural::Torus(radius, tube, segments);
+    else if (shape == "solidCone")
+        mesh_ = Procedural::SolidCone(radius, height, segments);
     else {
         if (shape != "box")
             Log::Error("mesh \"" + AssetName() + "\": unknown shape \"" + shape + "\", made a box");

@@ -20,7 +20,9 @@ class TypeRegistry;
 }
 
 // shape: "box" (size), "capsule" (radius, height, segments), "plane" (size.x by size.z,
-// tiles), "quad" (size.x by size.y), "cone" (radius, angle, segments).
+// tiles), "quad" (size.x by size.y), "cone" (a flat sight fan: radius, angle, segments),
+// "sphere" (radius, segments), "cylinder" (radius, height, segments), "disc" (radius,
+// segments), "torus" (radius, tube, segments), "solidCone" (radius, height, segments).
 class MeshAsset : public DataAsset {
 public:
     std::string shape = "box";
@@ -30,6 +32,7 @@ public:
     float angle = 90.f;
     int segments = 16;
     float tiles = 1.f;
+    float tube = 0.15f;
 
     // The mesh (an unknown shape logs once and gives a unit box).
     Mesh* Get();

@@ -127,6 +127,10 @@ std::vector<StyledChar> ParseRichText(std::string_view text, bool rich) {
             sizes.pop_back();
             return true;
         }
+        if (n == "lt" && value.empty()) {
+            emit(U'<', -1);
+            return true;
+        }
         if (n == "sprite" && !value.empty()) {
             int index = 0;
             if (!ParseInt(value, index)) return false;
@@ -149,6 +153,18 @@ std::vector<StyledChar> ParseRichText(std::string_view text, bool rich) {
             }
         }
         emit(DecodeUtf8(text, p), -1);
+    }
+    return out;
+}
+
+std::string EscapeRichText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            out += "<lt>";
+        else
+            out += c;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 //   <b> ... </b>      bold
 //   <size=N> ... </size>   size in canvas units (N may end in "%" of the base size)
 //   <sprite=N>        inline image N of the text's sprite sheet
+//   <lt>              a literal '<' (EscapeRichText writes it for text that must not parse)
 // Anything else that looks like a tag, and closing tags with nothing open, is shown as
 // written, so a player-typed name such as "<3" never disappears.
 #pragma once
@@ -30,6 +31,9 @@ struct StyledChar {
 std::vector<StyledChar> ParseRichText(std::string_view text, bool rich = true);
 // The text with tags removed (sprites become U+FFFC).
 std::string StripRichText(std::string_view text);
+// `text` made safe to put into rich text: every '<' becomes <lt>, so nothing in it can open,
+// close or imitate a tag (player and bot names in feeds, labels and boards).
+std::string EscapeRichText(std::string_view text);
 // Named colours accepted by <color=name>.
 bool NamedColor(std::string_view name, Color& out);
 

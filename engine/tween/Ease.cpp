@@ -1,5 +1,6 @@
 #include "engine/tween/Ease.h"
 
+#include <array>
 #include <cmath>
 
 namespace Engine {
@@ -150,6 +151,15 @@ bool ParseEase(std::string_view name, Ease& out) {
         }
     }
     return false;
+}
+
+std::span<const std::string_view> EnumNames<Ease>::Get() {
+    static const auto names = [] {
+        std::array<std::string_view, static_cast<size_t>(Ease::Count)> n{};
+        for (size_t i = 0; i < n.size(); ++i) n[i] = kNames[i];
+        return n;
+    }();
+    return names;
 }
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace Engine {
@@ -52,5 +53,13 @@ float Evaluate(Ease ease, float t);
 const char* ToString(Ease ease);
 // Parses a name written by ToString; false (out untouched) on anything else.
 bool ParseEase(std::string_view name, Ease& out);
+
+// Authored by name: `"ease": "OutBack"` (declared here so any field of type Ease reads it).
+template <class E>
+struct EnumNames;
+template <>
+struct EnumNames<Ease> {
+    static std::span<const std::string_view> Get();
+};
 
 }  // namespace Engine

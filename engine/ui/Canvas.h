@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -24,10 +26,14 @@ namespace Engine::UI {
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 class Canvas : public Component {
+    Ref<Engine::Camera> authoredCamera_;
+    std::unique_ptr<ScreenCamera> authoredView_;
+
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // The camera of a camera canvas (the joystick's `cam`); the viewing camera of a
-    // world-space canvas. Not owned.
+    // world-space canvas. Not owned. Authored as the path of an object with a Camera
+    // (`"worldCamera": "Main Camera"`), which the canvas then views through.
     ScreenCamera* worldCamera = nullptr;
     float planeDistance = 100.f;
     int sortingOrder = 0;

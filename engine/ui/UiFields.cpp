@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIRenderer.h"
 
 #define CW_UI_ENUM_NAMES(Type, ...)                                \
     template <>                                                    \
@@ -134,6 +135,13 @@ void CanvasGroup::Fields(FieldVisitor& f) {
 
 void Canvas::Fields(FieldVisitor& f) {
     f("renderMode", renderMode);
+    Ref<Engine::Camera> camera = authoredCamera_;
+    f("worldCamera", camera);
+    if (camera.Get() != authoredCamera_.Get()) {
+        authoredCamera_ = camera;
+        authoredView_ = camera ? std::make_unique<CameraView>(*camera.Get()) : nullptr;
+        worldCamera = authoredView_.get();
+    }
     f("planeDistance", planeDistance);
     f("sortingOrder", sortingOrder);
 }

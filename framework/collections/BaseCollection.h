@@ -51,14 +51,18 @@ public:
     size_t Count() const { return list.size(); }
 
     void Add(const T& obj) { list.push_back(obj); }
+    // The range is copied first, so it may be this collection (or its list) itself:
+    // appending while walking it would read through iterators the growth invalidated.
     template <class R>
     void AddRange(const R& objs) {
-        for (const auto& o : objs) list.push_back(o);
+        std::vector<T> items(std::begin(objs), std::end(objs));
+        list.insert(list.end(), items.begin(), items.end());
     }
     template <class R>
     void ClearAndAddRange(const R& objs) {
+        std::vector<T> items(std::begin(objs), std::end(objs));
         Clear();
-        AddRange(objs);
+        list.insert(list.end(), items.begin(), items.end());
     }
     // Removes the first equal element; absent: nothing.
     void Remove(const T& obj) {

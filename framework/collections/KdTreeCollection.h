@@ -6,13 +6,18 @@
 // level mod 3. Distances are squared, over x and z only with just2D.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/math/Math.h"
 #include "engine/time/Time.h"
 #include "framework/core/BaseSO.h"
@@ -53,6 +58,33 @@ public:
         return n->component;
     }
     KdNode* Root() const { return root_; }
+
+    // Members in insertion order (range-for and standard algorithms).
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T* const&;
+        explicit Iterator(KdNode* n = nullptr) : node_(n) {}
+        reference operator*() const { return node_->component; }
+        Iterator& operator++() {
+            node_ = node_->next;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            node_ = node_->next;
+            return old;
+        }
+        bool operator==(const Iterator& o) const { return node_ == o.node_; }
+
+    private:
+        KdNode* node_;
+    };
+    Iterator begin() const { return Iterator(root_); }
+    Iterator end() const { return Iterator(); }
     // Time since the scene was loaded at the last rate-limited rebuild (-1: none yet).
     float LastUpdate() const { return lastUpdate_; }
 
@@ -91,10 +123,11 @@ public:
     void UpdatePositions() {
         Rebuild([](KdNode*) { return false; });
     }
-    // At most `rate` rebuilds per second of time since the scene was loaded.
+    // At most `rate` rebuilds per second of time since the scene was loaded, counted from
+    // the last rebuild (at first from -1, so a slow rate waits before its first rebuild).
     void UpdatePositions(float rate) {
         float now = Engine::Time::TimeSinceLevelLoad();
-        if (lastUpdate_ >= 0.f && now - lastUpdate_ < 1.f / rate) return;
+        if (now - lastUpdate_ < 1.f / rate) return;
         lastUpdate_ = now;
         UpdatePositions();
     }

@@ -12,10 +12,13 @@ void BaseMono::SubTick() {
     Ticker::Subscribe(
         ticker, *this, flags,
         flags.Any() && !ticker ? TypeName() + " on \"" + Owner().Name() + "\"" : std::string());
+    subscribed_.Record(*this, ticker, flags);
 }
 
 void BaseMono::UnsubTick() {
-    Ticker::Unsubscribe(ticker, *this, {earlyTick, tick, lateTick, fixedTick});
+    // What was subscribed, not what the flags say now: a flag cleared while subscribed
+    // would otherwise leave this component in the ticker's list after it is gone.
+    subscribed_.Release(*this);
 }
 
 void BaseMono::Fields(Engine::FieldVisitor& f) {

@@ -48,6 +48,10 @@ public:
     void SubTick();
     void UnsubTick();
 
+private:
+    Ticker::Subscription subscribed_;
+
+public:
     // id, pools, ticker, initOnStart and the four tick flags.
     void Fields(Engine::FieldVisitor& f) override;
 

@@ -32,10 +32,11 @@ void BaseSO::SubTick() {
     // The description only serves the error: no allocation when all is well.
     Ticker::Subscribe(ticker, *this, flags,
                       flags.Any() && !ticker ? "data asset \"" + id + "\"" : std::string());
+    subscribed_.Record(*this, ticker, flags);
 }
 
 void BaseSO::UnsubTick() {
-    Ticker::Unsubscribe(ticker, *this, {earlyTick, tick, lateTick, fixedTick});
+    subscribed_.Release(*this);
 }
 
 }  // namespace Kestrune::Core

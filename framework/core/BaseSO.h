@@ -46,6 +46,10 @@ public:
     void SubTick();
     void UnsubTick();
 
+private:
+    Ticker::Subscription subscribed_;
+
+public:
     // id, pools, ticker and the four tick flags.
     void Fields(Engine::FieldVisitor& f) override;
 };

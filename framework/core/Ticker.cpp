@@ -170,4 +170,19 @@ void TickerMono::OnDisable() {
     app->RemovePhaseCallback(Engine::FramePhase::FixedUpdate, fixedToken_);
 }
 
+void Ticker::Subscription::Record(IEntity& e, Ticker* t, Flags f) {
+    if (!f.Any()) return;
+    // An entity belongs to one ticker: moving to another lets go of the first.
+    if (ticker && ticker != t) Release(e);
+    ticker = t;
+    flags = {flags.early || f.early, flags.tick || f.tick, flags.late || f.late,
+             flags.fixed || f.fixed};
+}
+
+void Ticker::Subscription::Release(IEntity& e) {
+    if (flags.Any()) Ticker::Unsubscribe(ticker, e, flags);
+    ticker = nullptr;
+    flags = {};
+}
+
 }  // namespace Kestrune::Core

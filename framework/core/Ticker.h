@@ -49,6 +49,14 @@ public:
     static void Subscribe(Ticker* t, IEntity& e, Flags flags, const std::string& who);
     static void Unsubscribe(Ticker* t, IEntity& e, Flags flags);
 
+    // What an entity subscribed to, so it unsubscribes from exactly that.
+    struct Subscription {
+        Ticker* ticker = nullptr;
+        Flags flags;
+        void Record(IEntity& e, Ticker* t, Flags f);
+        void Release(IEntity& e);
+    };
+
     // Makes sure the forwarding object exists (named "Ticker").
     void Validate();
 

@@ -11,14 +11,17 @@
 #include <variant>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "framework/events/IEvent.h"
 
 namespace Kestrune::Events {
 
-// What a registered operation receives: nothing, or one plain value.
-using ResponseArg = std::variant<std::monostate, bool, int32_t, float, double, std::string>;
+// What a registered operation receives: nothing, one plain value, an object (object and
+// transform payloads; null allowed) or a sound clip.
+using ResponseArg = std::variant<std::monostate, bool, int32_t, float, double, std::string,
+                                 Engine::Object*, const Engine::AudioClip*>;
 
 // The table of operations that authored calls may name.
 class ResponseMethods {
@@ -56,6 +59,13 @@ ResponseArg ToResponseArg(const T& v) {
         return v;
     else if constexpr (std::is_class_v<T> && std::is_convertible_v<const T&, double>)
         return static_cast<double>(v);  // number types such as ShortDouble
+    else if constexpr (std::is_convertible_v<T, Engine::Object*>)
+        return ResponseArg(std::in_place_type<Engine::Object*>, static_cast<Engine::Object*>(v));
+    else if constexpr (Engine::detail::IsRef<T>::value)
+        return ResponseArg(std::in_place_type<Engine::Object*>,
+                           static_cast<Engine::Object*>(v.Get()));
+    else if constexpr (std::is_same_v<T, const Engine::AudioClip*>)
+        return ResponseArg(std::in_place_type<const Engine::AudioClip*>, v);
     else
         return std::monostate{};
 }

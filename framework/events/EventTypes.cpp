@@ -1,5 +1,8 @@
 #include "framework/events/EventTypes.h"
 
+#include "engine/audio/AudioSource.h"
+#include "framework/core/Pools.h"
+#include "framework/events/EngineEventListeners.h"
 #include "framework/events/Events.h"
 #include "framework/events/PlayAudioEvent.h"
 
@@ -23,6 +26,8 @@ void RegisterEventTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<AdsShowRewardedEvent>();
 
     t.Component<EventDispatcher>();
+    t.Component<ButtonClickListener>();
+    t.Component<ParticleStoppedListener>();
     t.Component<EventListener>();
     t.Component<CombinedEventListener>();
     t.Component<BooleanEventListener>();
@@ -46,6 +51,24 @@ void RegisterEventTypes(Engine::Content::TypeRegistry& t) {
     ResponseMethods::Register(
         "EventDispatcher", "Dispatch",
         [](Engine::Object& o, const ResponseArg&) { static_cast<EventDispatcher&>(o).Dispatch(); });
+    // The global sound player is an AudioSource wired to a PlayAudioEventListener.
+    ResponseMethods::Register(
+        "AudioSource", "PlayOneShot", [](Engine::Object& o, const ResponseArg& a) {
+            const Engine::AudioClip* clip = std::get<const Engine::AudioClip*>(a);
+            if (!clip) return;
+            static_cast<Engine::AudioSource&>(o).PlayOneShot(clip->Shared());
+        });
+    ResponseMethods::Register(
+        "PooledParticleCallback", "OnParticleSystemStopped",
+        [](Engine::Object& o, const ResponseArg&) {
+            static_cast<Pools::PooledParticleCallback&>(o).OnParticleSystemStopped();
+        });
+    ResponseMethods::Register("AudioSource", "Play", [](Engine::Object& o, const ResponseArg&) {
+        static_cast<Engine::AudioSource&>(o).Play();
+    });
+    ResponseMethods::Register("AudioSource", "Stop", [](Engine::Object& o, const ResponseArg&) {
+        static_cast<Engine::AudioSource&>(o).Stop();
+    });
 }
 
 }  // namespace Kestrune::Events

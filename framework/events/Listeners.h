@@ -5,7 +5,8 @@
 //   BaseConvertibleEventListener<TType, TEvent>   picks a response by ConvertType, and
 //                                                 can format the value as text
 // A missing response is skipped by the plain and combined listeners; the convertible
-// listener treats it as an authoring error (throws, ending the raise).
+// listener treats it as an authoring error (throws, ending the raise). Each stops listening
+// to the events it registered with, even if its `event` field changed in between.
 #pragma once
 
 #include <array>
@@ -45,11 +46,14 @@ public:
 
     void ListenEvents() override {
         Core::BaseMono::ListenEvents();
+        if (listening_) listening_->RemoveListener(this);
         detail::Attach(event, this, *this);
+        listening_ = event;
     }
     void StopListenEvents() override {
         Core::BaseMono::StopListenEvents();
-        if (event) event->RemoveListener(this);
+        if (listening_) listening_->RemoveListener(this);
+        listening_ = nullptr;
     }
     void OnEventRaised(const T&... value) override {
         if (response.IsSet()) response.Invoke(value...);
@@ -59,6 +63,9 @@ public:
         f("event", event);
         f("response", response);
     }
+
+private:
+    TEvent* listening_ = nullptr;
 };
 
 template <class TEvent, class TResponse, class L = typename TEvent::Listener>
@@ -73,12 +80,13 @@ public:
 
     void ListenEvents() override {
         Core::BaseMono::ListenEvents();
+        Detach();
         for (TEvent* e : events) detail::Attach(e, this, *this);
+        listening_ = events;
     }
     void StopListenEvents() override {
         Core::BaseMono::StopListenEvents();
-        for (TEvent* e : events)
-            if (e) e->RemoveListener(this);
+        Detach();
     }
     void OnEventRaised(const T&... value) override {
         if (response.IsSet()) response.Invoke(value...);
@@ -88,6 +96,14 @@ public:
         f("events", events);
         f("response", response);
     }
+
+private:
+    void Detach() {
+        for (TEvent* e : listening_)
+            if (e) e->RemoveListener(this);
+        listening_.clear();
+    }
+    std::vector<TEvent*> listening_;
 };
 
 enum class ConvertType : int32_t {
@@ -121,11 +137,14 @@ public:
 
     void ListenEvents() override {
         Core::BaseMono::ListenEvents();
+        if (listening_) listening_->RemoveListener(this);
         detail::Attach(event, this, *this);
+        listening_ = event;
     }
     void StopListenEvents() override {
         Core::BaseMono::StopListenEvents();
-        if (event) event->RemoveListener(this);
+        if (listening_) listening_->RemoveListener(this);
+        listening_ = nullptr;
     }
 
     void OnEventRaised(const TType& value) override {
@@ -177,6 +196,7 @@ private:
                                    "\" has no response for its convert type");
         return r;
     }
+    TEvent* listening_ = nullptr;
 };
 
 }  // namespace Kestrune::Events

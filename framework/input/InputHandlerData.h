@@ -35,5 +35,7 @@ using InputHandlerDataPtr = std::shared_ptr<InputHandlerData>;
 inline void VisitField(Engine::FieldVisitor&, Engine::FieldKey, InputHandlerDataPtr&) {}
 
 class InputHandlerDataVariable : public Variables::BaseVariable<InputHandlerDataPtr> {};
+class InputHandlerDataReference
+    : public Variables::BaseReference<InputHandlerDataPtr, InputHandlerDataVariable> {};
 
 }  // namespace Kestrune::Input

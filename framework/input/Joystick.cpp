@@ -2,8 +2,17 @@
 
 #include <cmath>
 
+#include "engine/core/Fields.h"
 #include "engine/log/Log.h"
 #include "engine/ui/RectTransformUtility.h"
+
+template <>
+struct Engine::EnumNames<Kestrune::Input::AxisOptions> {
+    static std::span<const std::string_view> Get() {
+        static const std::string_view names[] = {"Both", "Horizontal", "Vertical"};
+        return names;
+    }
+};
 
 namespace Kestrune::Input {
 
@@ -12,6 +21,18 @@ namespace UI = Engine::UI;
 
 InputHandlerData* Joystick::Record() const {
     return data ? data->Value().get() : nullptr;
+}
+
+void Joystick::Fields(Engine::FieldVisitor& f) {
+    BaseMono::Fields(f);
+    f("data", data);
+    f("handleRange", handleRange);
+    f("deadZone", deadZone);
+    f("axisOptions", axisOptions);
+    f("snapX", snapX);
+    f("snapY", snapY);
+    f("background", background);
+    f("handle", handle);
 }
 
 void Joystick::Initialize() {
@@ -23,8 +44,8 @@ void Joystick::Initialize() {
     baseRect_ = &UI::RectOf(Owner());
     canvas_ = Owner().GetComponentInParent<UI::Canvas>();
     if (!canvas_) Engine::Log::Error("The Joystick is not placed inside a canvas", Owner().Name());
-    if (Engine::IsAlive(background)) background->SetPivot({0.5f, 0.5f});
-    if (Engine::IsAlive(handle)) {
+    if (background) background->SetPivot({0.5f, 0.5f});
+    if (handle) {
         handle->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         handle->SetPivot({0.5f, 0.5f});
         handle->SetAnchoredPosition(Vector2(0.f));
@@ -40,7 +61,7 @@ void Joystick::OnPointerDown(UI::PointerEventData& e) {
 }
 
 void Joystick::OnDrag(UI::PointerEventData& e) {
-    if (!Engine::IsAlive(background)) return;
+    if (!background) return;
     InputHandlerData* rec = Record();
     Vector2 centre =
         UI::RectTransformUtility::WorldToScreenPoint(cam_, background->Owner().Position());
@@ -71,7 +92,7 @@ void Joystick::HandleInput(float magnitude, Vector2 normalised, Vector2, UI::Scr
 }
 
 void Joystick::PlaceHandle(Vector2 direction) {
-    if (!Engine::IsAlive(handle) || !Engine::IsAlive(background)) return;
+    if (!handle || !background) return;
     Vector2 radius = background->Size() * 0.5f;
     handle->SetAnchoredPosition(direction * radius * handleRange);
 }
@@ -87,7 +108,7 @@ void Joystick::DoDisable() {
 
 void Joystick::Release() {
     if (InputHandlerData* rec = Record()) rec->Direction = Vector2(0.f);
-    if (Engine::IsAlive(handle)) handle->SetAnchoredPosition(Vector2(0.f));
+    if (handle) handle->SetAnchoredPosition(Vector2(0.f));
     dragging_ = false;
     keyboardActive_ = false;
 }

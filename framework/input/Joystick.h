@@ -26,12 +26,15 @@ public:
     float deadZone = 0.f;
     AxisOptions axisOptions = AxisOptions::Both;
     bool snapX = false, snapY = false;  // reserved
-    Engine::UI::RectTransform* background = nullptr;
-    Engine::UI::RectTransform* handle = nullptr;
+    Engine::Ref<Engine::UI::RectTransform> background;
+    Engine::Ref<Engine::UI::RectTransform> handle;
 
     bool Dragging() const { return dragging_; }
     Engine::UI::Canvas* GetCanvas() const { return canvas_; }
     Engine::UI::ScreenCamera* Cam() const { return cam_; }
+
+    // data, handleRange, deadZone, axisOptions, snapX, snapY, background, handle.
+    void Fields(Engine::FieldVisitor& f) override;
 
     void Initialize() override;
     void Tick() override;

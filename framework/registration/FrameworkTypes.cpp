@@ -6,6 +6,7 @@
 #include "framework/core/CoreTypes.h"
 #include "framework/debug/DebugToolsTypes.h"
 #include "framework/events/EventTypes.h"
+#include "framework/input/InputTypes.h"
 #include "framework/registration/FrameworkChecks.h"
 #include "framework/remoteconfig/RemoteConfigTypes.h"
 #include "framework/ui/UiTypes.h"
@@ -20,6 +21,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     Events::RegisterEventTypes(t);
     Variables::RegisterVariableTypes(t);
     Collections::RegisterCollectionTypes(t);
+    Input::RegisterInputTypes(t);
     UI::RegisterUiTypes(t);
     Analytics::RegisterAnalyticsTypes(t);
     RemoteConfig::RegisterRemoteConfigTypes(t);

@@ -9,12 +9,48 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/format/Format.h"
 #include "framework/datatypes/ShortDouble.h"
 #include "framework/events/BaseEvent.h"
 #include "framework/events/Formatting.h"
 #include "framework/storage/GameData.h"
 
 namespace Kestrune::Variables {
+
+namespace detail {
+// The standard text of values the composite formatter has no form for: vectors and boxes
+// with two decimals, objects by name ("null" for none).
+inline std::string ValueText(const Engine::Vector3& v) {
+    return Engine::Format("({0:F2}, {1:F2}, {2:F2})", v.x, v.y, v.z);
+}
+inline std::string ValueText(const Engine::Vector2& v) {
+    return Engine::Format("({0:F2}, {1:F2})", v.x, v.y);
+}
+inline std::string ValueText(const Engine::Rect& r) {
+    return Engine::Format("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", r.x, r.y, r.width,
+                          r.height);
+}
+inline std::string ValueText(const Engine::Bounds& b) {
+    return "Center: " + ValueText(b.center) + ", Extents: " + ValueText(b.extents);
+}
+inline std::string ValueText(const Engine::Object* o) {
+    if (!Engine::IsAlive(o)) return "null";
+    if (auto* so = dynamic_cast<const Engine::SceneObject*>(o)) return so->Name();
+    if (auto* c = dynamic_cast<const Engine::Component*>(o)) return c->Owner().Name();
+    if (auto* a = dynamic_cast<const Engine::DataAsset*>(o)) return a->AssetName();
+    return "null";
+}
+template <class T>
+std::string ValueText(const Engine::Ref<T>& r) {
+    return ValueText(static_cast<const Engine::Object*>(r.Get()));
+}
+template <class T>
+concept HasValueText = requires(const T& v) {
+    ValueText(v);
+};
+}  // namespace detail
 
 // The kinds the save file holds.
 template <class T>
@@ -61,10 +97,15 @@ public:
 
     // The text of Value.
     std::string ToString() const {
-        if constexpr (Events::Formattable<TType>)
+        // Objects first: the formatter would take a pointer for a bool.
+        if constexpr (std::is_convertible_v<TType, const Engine::Object*>)
+            return detail::ValueText(static_cast<const Engine::Object*>(Value()));
+        else if constexpr (detail::HasValueText<TType>)
+            return detail::ValueText(Value());
+        else if constexpr (Events::Formattable<TType>)
             return Events::DefaultText(Value());
         else
-            return this->TypeName();
+            return this->TypeName();  // a record with no text of its own
     }
 
     void Fields(Engine::FieldVisitor& f) override {
@@ -106,7 +147,10 @@ public:
 
     void Fields(Engine::FieldVisitor& f) {
         f("useVariable", useVariable);
-        f("constantValue", constantValue);
+        // A constant object or camera is not authorable (objects are given by variables);
+        // a sound clip is, by its asset.
+        if constexpr (!std::is_pointer_v<TType> || Engine::detail::HasVisitField<TType>)
+            f("constantValue", constantValue);
         f("variable", variable);
     }
 

@@ -6,6 +6,7 @@ namespace Kestrune::Variables {
 
 void RegisterVariableTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<BooleanVariable>();
+    t.Asset<CameraVariable>();
     t.Asset<IntegerVariable>();
     t.Asset<FloatVariable>();
     t.Asset<DoubleVariable>();

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 #include "framework/events/Events.h"
 #include "framework/events/PlayAudioEvent.h"
 #include "framework/variables/BaseVariable.h"
@@ -59,6 +61,7 @@ class BoundsVariable : public BaseVariable<Engine::Bounds> {};
 class ObjectVariable : public BaseVariable<Engine::Object*> {};
 class TransformVariable : public BaseVariable<Engine::Ref<Engine::SceneObject>> {};
 class AudioClipVariable : public BaseVariable<const Engine::AudioClip*> {};
+class CameraVariable : public BaseVariable<Engine::Camera*> {};
 
 class BooleanReference : public BaseReference<bool, BooleanVariable> {};
 class IntegerReference : public BaseReference<int32_t, IntegerVariable> {};
@@ -69,6 +72,11 @@ class ShortDoubleReference : public BaseReference<DataTypes::ShortDouble, ShortD
 class Vector3Reference : public BaseReference<Engine::Vector3, Vector3Variable> {};
 class RectReference : public BaseReference<Engine::Rect, RectVariable> {};
 class BoundsReference : public BaseReference<Engine::Bounds, BoundsVariable> {};
+class ObjectReference : public BaseReference<Engine::Object*, ObjectVariable> {};
+class CameraReference : public BaseReference<Engine::Camera*, CameraVariable> {};
+class TransformReference
+    : public BaseReference<Engine::Ref<Engine::SceneObject>, TransformVariable> {};
+class AudioClipReference : public BaseReference<const Engine::AudioClip*, AudioClipVariable> {};
 
 // With reverse set the response receives the negated value, for raises and pushes alike.
 class BooleanVariableListener

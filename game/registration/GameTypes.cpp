@@ -1,11 +1,27 @@
 #include "game/registration/GameTypes.h"
 
+#include "game/audio/AudioTypes.h"
+#include "game/characters/CharactersTypes.h"
+#include "game/match/MatchTypes.h"
+#include "game/monsters/MonstersTypes.h"
+#include "game/progression/ProgressionTypes.h"
+#include "game/runners/RunnersTypes.h"
+#include "game/world/WorldTypes.h"
+#include "rendering/effects/EffectsTypes.h"
+
 namespace Cragwatch {
 
 void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     // One call per game module, in layer order (progression and characters before the
     // modules that build on them).
-    (void)types;
+    Audio::RegisterAudioTypes(types);
+    RegisterProgressionTypes(types);
+    Effects::RegisterEffectsTypes(types);
+    Characters::RegisterCharactersTypes(types);
+    RegisterWorldTypes(types);
+    RegisterMatchTypes(types);
+    RegisterRunnersTypes(types);
+    RegisterMonstersTypes(types);
 }
 
 }  // namespace Cragwatch

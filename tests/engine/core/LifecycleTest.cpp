@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Log.h"
 
 using namespace Engine;
 
@@ -148,4 +151,46 @@ TEST_F(LifecycleTest, ConfiguredComponentHasItsFieldsBeforeItEnables) {
     auto& obj = app.Scenes().ActiveScene().CreateObject("A");
     obj.AddConfiguredComponent<Probe>([](Probe& p) { p.tag = "set"; });
     EXPECT_EQ(g_calls, (std::vector<std::string>{"set.Awake", "set.OnEnable"}));
+}
+
+namespace {
+// Fails in one chosen callback, after recording that it ran.
+class Faulty : public Probe {
+public:
+    std::string failIn;
+
+protected:
+    void Fail(const char* what) {
+        g_calls.push_back(tag + "." + what);
+        if (failIn == what) throw std::runtime_error("broken " + std::string(what));
+    }
+    void OnEnable() override { Fail("OnEnable"); }
+    void Start() override { Fail("Start"); }
+    void OnDisable() override { Fail("OnDisable"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, AFailingCallbackIsLoggedAndTheNextComponentStillRuns) {
+    for (const char* where : {"OnEnable", "Start", "OnDisable"}) {
+        g_calls.clear();
+        LogCapture log;
+        auto& a = app.Scenes().ActiveScene().CreateObject("Crate");
+        auto& bad = a.AddComponent<Faulty>();
+        bad.tag = "bad";
+        bad.failIn = where;
+        bad.SetEnabled(false);
+        bad.SetEnabled(true);  // with its failure chosen
+        AddProbe(a, "next");
+        EXPECT_NO_THROW(app.RunFrame(0.016f)) << where;
+        EXPECT_NO_THROW(a.SetActive(false)) << where;
+        // Every component got each of its callbacks, the failing one included.
+        for (const char* call : {"bad.Start", "next.Start", "bad.OnDisable", "next.OnDisable"})
+            EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), call), g_calls.end())
+                << where << ": " << call;
+        EXPECT_TRUE(log.Contains(std::string(where) + " failed: broken " + where)) << where;
+        ASSERT_FALSE(log.Entries().empty());
+        bool named = false;
+        for (auto& e : log.Entries()) named |= e.context == "Crate";
+        EXPECT_TRUE(named) << where;
+    }
 }

@@ -87,3 +87,23 @@ TEST(RichText, SizeAndBoldApplyUntilClosed) {
     EXPECT_EQ(cs[2].size, 0.f);
     EXPECT_EQ(cs[3].sizeScale, 0.5f);
 }
+
+TEST(RichText, EscapedTextShowsAsTypedAndCannotRestyleItsSurroundings) {
+    const char* names[] = {"<sprite=0>", "<color=#00FF00>", "</color>", "<b>bold",
+                           "<3 <<lt>",   "a<size=300>b",    "普通玩家", "<color=red"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::string line = "<color=#FE3C3C>" + EscapeRichText(name) + "</color> 被淘汰 ";
+        auto chars = ParseRichText(line);
+        EXPECT_EQ(StripRichText(line), std::string(name) + " 被淘汰 ");
+        std::string shownName = StripRichText(EscapeRichText(name));
+        size_t nameLen = ParseRichText(shownName, false).size();
+        ASSERT_EQ(chars.size(), nameLen + 5);
+        for (size_t i = 0; i < chars.size(); ++i) {
+            EXPECT_EQ(chars[i].sprite, -1);
+            EXPECT_FALSE(chars[i].bold);
+            EXPECT_EQ(chars[i].size, 0.f);
+            EXPECT_EQ(chars[i].hasColor, i < nameLen) << i;
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "framework/collections/Collections.h"
@@ -135,4 +136,41 @@ TEST(KdTree, RateLimitedRebuildRunsAtMostRateTimesPerSecond) {
     EXPECT_EQ(tree.Root()->left, tree.Root()->next);  // b, at x 10, went left of 30
     EXPECT_EQ(tree.FindClosest({29, 0, 0}), &a);
     EXPECT_EQ(tree.FindClosest({11, 0, 0}), &b);
+}
+
+TEST(KdTree, ASlowRateCountsItsFirstWaitFromMinusOne) {
+    Engine::Application app;
+    KdTreeCollection<Marker> tree;
+    Marker a({0, 0, 0});
+    tree.Add(&a);
+    // One rebuild every 2 s, counted from -1: the first is due once 1 s has passed.
+    float firstAt = -1.f;
+    for (int frame = 0; frame <= 90 && firstAt < 0.f; ++frame) {
+        tree.UpdatePositions(0.5f);
+        if (tree.LastUpdate() >= 0.f) firstAt = Engine::Time::TimeSinceLevelLoad();
+        app.RunFrame(1.f / 60.f);
+    }
+    EXPECT_NEAR(firstAt, 1.f, 1.f / 60.f + 1e-4f);
+}
+
+TEST(KdTree, MembersEnumerateInInsertionOrder) {
+    KdTreeCollection<Marker> tree;
+    Marker a({5, 0, 0}), b({1, 0, 0}), c({9, 0, 0});
+    tree.AddAll(std::vector<Marker*>{&a, &b, &c});
+    std::vector<Marker*> seen;
+    for (Marker* m : tree) seen.push_back(m);
+    EXPECT_EQ(seen, (std::vector<Marker*>{&a, &b, &c}));
+    EXPECT_EQ(std::count_if(tree.begin(), tree.end(), [](Marker* m) { return m->p.x > 2; }), 2);
+}
+
+TEST(Collection, AddingACollectionToItselfDoublesIt) {
+    Vector3Collection c;
+    const std::vector<Engine::Vector3> three{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    c.AddRange(three);
+    c.AddRange(c);  // walking itself while it grows
+    std::vector<Engine::Vector3> twice = three;
+    twice.insert(twice.end(), three.begin(), three.end());
+    EXPECT_EQ(c.list, twice);
+    c.ClearAndAddRange(c.list);
+    EXPECT_EQ(c.list, twice);
 }

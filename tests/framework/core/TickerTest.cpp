@@ -198,3 +198,23 @@ TEST(BaseSO, EnableAndDisableSequences) {
     app.RunFrame(0.016f);
     EXPECT_EQ(asset.seq, "bind listen tick stop unbind ");
 }
+
+TEST_F(TickerTest, AFlagClearedWhileSubscribedStillLetsGoOnDisable) {
+    struct Case {
+        const char* what;
+        std::function<void(Ticking&)> change;
+    };
+    const Case cases[] = {
+        {"tick flag cleared", [](Ticking& c) { c.tick = false; }},
+        {"every flag cleared", [](Ticking& c) { c.earlyTick = c.tick = c.lateTick = false; }},
+        {"ticker field emptied", [](Ticking& c) { c.ticker = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        Ticking& t = Make("t", true, true, true);
+        ASSERT_EQ(ticker.TickCount(), 1u) << c.what;
+        c.change(t);
+        Engine::Destroy(t.Owner());
+        app.RunFrame(0.016f);  // frees it; a dangling entry would be ticked here
+        EXPECT_EQ(ticker.EarlyCount() + ticker.TickCount() + ticker.LateCount(), 0u) << c.what;
+    }
+}

@@ -51,6 +51,34 @@ TEST_F(ListenerTest, HearsItsEventExactlyWhileEnabled) {
     EXPECT_EQ(event.ListenerCount(), 0u);
 }
 
+TEST_F(ListenerTest, AListenerLetsGoOfTheEventsItRegisteredWith) {
+    auto& first = New<IntegerEvent>();
+    auto& second = New<IntegerEvent>();
+    std::vector<int32_t> heard;
+    auto& plain = Make<IntegerEventListener>([&](auto& c) {
+        c.event = &first;
+        c.response.AddListener([&](const int32_t& v) { heard.push_back(v); });
+    });
+    auto& ping = New<Event>();
+    auto& pong = New<Event>();
+    int pinged = 0;
+    auto& combined = Make<CombinedEventListener>([&](auto& c) {
+        c.events = {&ping, &pong};
+        c.response.AddListener([&] { ++pinged; });
+    });
+    plain.event = &second;  // changed while listening
+    combined.events = {&pong};
+    Engine::Destroy(plain.Owner());
+    Engine::Destroy(combined.Owner());
+    app.RunFrame(0.02f);
+    first.Raise(1);  // a dangling listener would be called here
+    second.Raise(2);
+    ping.Raise();
+    pong.Raise();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(pinged, 0);
+}
+
 TEST_F(ListenerTest, CombinedListenerHearsEveryEventAndUnsetResponseIsSkipped) {
     auto& first = New<Event>();
     auto& second = New<Event>();
@@ -178,10 +206,6 @@ TEST_F(ListenerTest, ConvertibleListenerRejectsOtherKindsAndMissingResponses) {
     EXPECT_NO_THROW(event.Raise(1));
 }
 
-namespace Engine {
-class AudioClip {};
-}  // namespace Engine
-
 TEST_F(ListenerTest, AudioEventPlaysEachClipAtMostOncePerTenthOfASecond) {
     auto& audio = New<PlayAudioEvent>();
     std::vector<const Engine::AudioClip*> played;
@@ -190,7 +214,7 @@ TEST_F(ListenerTest, AudioEventPlaysEachClipAtMostOncePerTenthOfASecond) {
         c.response.AddListener(
             [&](const Engine::AudioClip* const& clip) { played.push_back(clip); });
     });
-    Engine::AudioClip hit, step;
+    const Engine::AudioClip hit("hit", 44100, 1, {}), step("step", 44100, 1, {});
     audio.Raise(&hit);  // within the first 0.1 s of the run: suppressed
     EXPECT_TRUE(played.empty());
     for (int i = 0; i < 12; ++i) app.RunFrame(0.02f);  // 0.24 s

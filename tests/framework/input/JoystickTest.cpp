@@ -57,7 +57,7 @@ struct JoystickTest : ::testing::Test {
         j.handleRange = handleRange;
         j.background = &UI::RectOf(bg);
         j.handle = &UI::RectOf(h);
-        handle = j.handle;
+        handle = j.handle.Get();
         j.Initialize();
         return j;
     }

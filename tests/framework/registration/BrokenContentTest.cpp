@@ -105,7 +105,7 @@ TEST(BrokenContent, EveryMistakeIsReportedWithFilePathAndExpectation) {
         {"unknown object field",
          {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "children": [{"nmae": "A"}]})"}},
          {"t.json /children/0/nmae: unknown field \"nmae\" for an object (expected name, active, "
-          "layer, position, rotation, scale, components or children)"}},
+          "layer, position, rotation, scale, components, children, template or overrides)"}},
         {"bad object path",
          {{"t.json", R"({"type": "ObjectTemplate", "id": "t", "children": [{"name": "Banner"}],
                         "components": [{"type": "EventListener", "response": {"calls": [

@@ -191,3 +191,27 @@ TEST_F(VariableTest, ConvertibleVariableListenerPushesFormattedText) {
     v.SetValue(-3);
     EXPECT_EQ(text, "-3 coins");
 }
+
+TEST_F(VariableTest, TextOfAVariableIsTheTextOfItsValue) {
+    auto& place = New<Vector3Variable>([](auto& x) { x.initializeValue = {1.f, 2.5f, -3.f}; });
+    auto& area = New<RectVariable>([](auto& x) { x.initializeValue = {0.f, 1.f, 2.f, 3.f}; });
+    auto& box = New<BoundsVariable>([](auto& x) {
+        x.initializeValue.center = {1.f, 0.f, 0.f};
+        x.initializeValue.extents = {0.5f, 0.5f, 0.5f};
+    });
+    auto& thing = New<TransformVariable>([](auto&) {});
+    auto& nothing = New<ObjectVariable>([](auto&) {});
+    Engine::SceneObject& door = app.Scenes().ActiveScene().CreateObject("Door");
+    thing.SetValue(Engine::Ref<Engine::SceneObject>(door));
+    struct Case {
+        std::string got, expected;
+    };
+    const Case cases[] = {
+        {place.ToString(), "(1.00, 2.50, -3.00)"},
+        {area.ToString(), "(x:0.00, y:1.00, width:2.00, height:3.00)"},
+        {box.ToString(), "Center: (1.00, 0.00, 0.00), Extents: (0.50, 0.50, 0.50)"},
+        {thing.ToString(), "Door"},
+        {nothing.ToString(), "null"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}

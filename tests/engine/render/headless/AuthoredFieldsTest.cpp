@@ -128,12 +128,12 @@ TEST_F(HeadlessTest, UnknownShapesAndShadersFallBackWithAMessage) {
     LogCapture log;
     MeshAsset mesh;
     mesh.SetAssetName("odd");
-    mesh.shape = "torus";
+    mesh.shape = "teapot";
     EXPECT_EQ(mesh.Get()->VertexCount(), 24u);
     MaterialAsset mat;
     mat.shader = "Shiny";
     EXPECT_EQ(mat.Get()->GetShader(), &BuiltinShaders::Get(BuiltinShader::Lit));
-    EXPECT_TRUE(log.Contains("unknown shape \"torus\""));
+    EXPECT_TRUE(log.Contains("unknown shape \"teapot\""));
     EXPECT_TRUE(log.Contains("unknown shader \"Shiny\""));
 }
 

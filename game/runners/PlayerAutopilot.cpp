@@ -1,0 +1,120 @@
+#include "game/runners/PlayerAutopilot.h"
+
+#include "engine/core/Fields.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/time/Time.h"
+#include "game/runners/PlayerStates.h"
+#include "game/runners/Runner.h"
+
+namespace Cragwatch {
+
+using namespace Engine;
+
+namespace {
+constexpr float CornerReached = 0.6f;
+constexpr float TargetMoved = 1.f;
+
+Vector2 Flat(const Vector3& v) {
+    Vector2 d(v.x, v.z);
+    float len = glm::length(d);
+    return len > 1e-4f ? d / len : Vector2(0.f);
+}
+}  // namespace
+
+void PlayerAutopilot::SetStick(Vector2 v) {
+    stick_ = v;
+    if (!inputHandlerData) return;
+    const auto& data = inputHandlerData->Value();
+    if (data) data->Direction = v;
+}
+
+Vector2 PlayerAutopilot::SteerTo(Runner& runner, const Vector3& target) {
+    const Vector3 me = runner.Position();
+    replanIn_ -= Time::DeltaTime();
+    if (replanIn_ <= 0.f || glm::length(target - planned_) > TargetMoved ||
+        corner_ >= corners_.size()) {
+        NavMeshPath path;
+        corners_.clear();
+        corner_ = 0;
+        if (NavigationSystem::Instance().CalculatePath(me, target, path) &&
+            path.status != NavMeshPathStatus::Invalid)
+            corners_ = path.corners;
+        if (corners_.empty()) corners_.push_back(target);
+        planned_ = target;
+        replanIn_ = replanSeconds;
+    }
+    while (corner_ + 1 < corners_.size()) {
+        Vector3 d = corners_[corner_] - me;
+        if (d.x * d.x + d.z * d.z > CornerReached * CornerReached) break;
+        ++corner_;
+    }
+    return Flat(corners_[corner_] - me);
+}
+
+void PlayerAutopilot::Decide(Runner& runner) {
+    if (!runner.Alive() || runner.Jumping) {
+        SetStick(Vector2(0.f));
+        return;
+    }
+    // A monster close in the cone: stop, then press the box button; climb out once calm.
+    Characters::Character* seen = runner.GetCanSeeEnemy();
+    bool near = false;
+    if (seen) {
+        Vector3 d = seen->Position() - runner.Position();
+        near = d.x * d.x + d.z * d.z <= hideDistance * hideDistance;
+    }
+    auto* state = runner.GetStateMachine() ? runner.GetStateMachine()->CurrentState() : nullptr;
+    bool inBox =
+        dynamic_cast<PlayerIdleBoxState*>(state) || dynamic_cast<PlayerMoveBoxState*>(state);
+    if (near || inBox) {
+        mode_ = Mode::Hide;
+        if (near) calm_ = 0.f;
+        SetStick(Vector2(0.f));
+        if (!inBox) {
+            // The button works only with the stick released: release first, tap next frame.
+            if (hidePhase_ == 0 || !runner.StopInput())
+                hidePhase_ = 1;
+            else
+                runner.OnBoxClicked();
+            return;
+        }
+        hidePhase_ = 2;
+        if (!near) calm_ += Time::DeltaTime();
+        if (calm_ >= hideCalmSeconds && runner.IsHideInBox) runner.OnBoxClicked();
+        return;
+    }
+    hidePhase_ = 0;
+    calm_ = 0.f;
+
+    // Carry what can be carried, then deliver: a full stack, or nothing left to pick up.
+    Cragwatch::CollectBox* box = runner.CanCollectMore() ? runner.GetNearestCollectBox() : nullptr;
+    if (runner.HasCollect() && (!box || !runner.CanCollectMore())) {
+        mode_ = Mode::Deliver;
+        SetStick(SteerTo(runner, runner.GoalPosition()));
+        return;
+    }
+    if (box) {
+        mode_ = Mode::Collect;
+        SetStick(SteerTo(runner, box->Owner().Position()));
+        return;
+    }
+    mode_ = Mode::Idle;
+    SetStick(Vector2(0.f));
+}
+
+void PlayerAutopilot::EarlyTick() {
+    BaseMono::EarlyTick();
+    Runner* r = player ? player->Value() : nullptr;
+    if (r) Decide(*r);
+}
+
+void PlayerAutopilot::Fields(FieldVisitor& f) {
+    BaseMono::Fields(f);
+    f("player", player);
+    f("inputHandlerData", inputHandlerData);
+    f("hideDistance", hideDistance);
+    f("hideCalmSeconds", hideCalmSeconds);
+    f("replanSeconds", replanSeconds);
+}
+
+}  // namespace Cragwatch
