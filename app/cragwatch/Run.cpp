@@ -8,6 +8,7 @@
 #include "app/cragwatch/AdsScene.h"
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/MapPreviewScene.h"
+#include "app/cragwatch/MonstersPreviewScene.h"
 #include "app/cragwatch/Scenes.h"
 #include "app/cragwatch/Services.h"
 #include "engine/core/Application.h"
@@ -88,6 +89,7 @@ int Run(const Options& options) {
     content->database.RegisterScenes(app.Scenes());
     RegisterAdsScene(app.Scenes(), options, content->database);
     RegisterMapPreviewScene(app.Scenes(), options, content->database);
+    RegisterMonstersPreviewScene(app.Scenes(), options, content->database);
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";

@@ -1,8 +1,9 @@
 // A character's look from content: a BodyAsset names a body generator and its proportions
 // (the skeleton, and the skinned mesh with its bone weights and bind poses); a SkinnedBody
-// on a template's root builds the bone objects (under a child "Rig" scaled by the height), the skinned renderer with the material
-// tinted in the template's colour, and sets its object's Animator up on the body's
-// skeleton with the named controller. A skin or a monster is then a template:
+// on a template's root builds the bone objects (under a child "Rig" scaled by the height), the
+// skinned renderer with the material tinted in the template's colour, and sets its object's
+// Animator up on the body's skeleton with the named controller. A skin or a monster is then a
+// template:
 //
 //   {"type": "ObjectTemplate", "id": "redRunner", "components": [
 //     {"type": "SkinnedBody", "body": "runnerBody", "controller": "runnerController",

@@ -10,6 +10,10 @@ namespace Kestrune::Progression {
 using DataStorage::GameData;
 using DataTypes::ShortDouble;
 
+std::string StringFormat::Format(std::string_view s) const {
+    return Engine::Format(format, std::string(s));
+}
+
 void StringFormat::Fields(Engine::FieldVisitor& f) {
     f("format", format);
 }

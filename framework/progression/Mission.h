@@ -18,6 +18,8 @@ namespace Kestrune::Progression {
 class StringFormat : public Engine::DataAsset {
 public:
     std::string format = "{0}";
+    // `format` with {0} replaced by `s`.
+    std::string Format(std::string_view s) const;
     void Fields(Engine::FieldVisitor& f) override;
 };
 

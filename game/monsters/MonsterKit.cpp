@@ -44,9 +44,13 @@ Engine::SceneObject* SpawnSlam(Kestrune::Pools::Pools* pools, const Engine::Obje
 
 bool BoneSocket::Attach() {
     if (attached_) return true;
-    Engine::SceneObject* root = &Owner();
-    while (root->Parent()) root = root->Parent();
-    Engine::SceneObject* rig = root->Find("Rig");
+    // The nearest "Rig" up the tree: a child of an ancestor, or of one of its children (a
+    // body object beside this one).
+    Engine::SceneObject* rig = nullptr;
+    for (Engine::SceneObject* a = Owner().Parent(); a && !rig; a = a->Parent()) {
+        rig = a->Find("Rig");
+        for (size_t i = 0; !rig && i < a->ChildCount(); ++i) rig = a->Child(i)->Find("Rig");
+    }
     Engine::SceneObject* target = nullptr;
     // Bones nest (Rig/Hips/Spine/...), so search the rig's tree by name.
     auto find = [&](auto& self, Engine::SceneObject& o) -> void {

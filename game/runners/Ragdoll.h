@@ -6,6 +6,7 @@
 // yet, so the thrown rig flies as loose parts held to their bones only while kinematic.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -19,6 +20,12 @@ class Ragdoll : public Kestrune::Core::BaseMono {
 public:
     std::vector<Engine::Ref<Engine::Rigidbody>> rigidbodies;
     std::vector<Engine::Ref<Engine::Collider>> colliders;
+    // Bones made at run time (a skinned body builds its rig as it wakes): the named bones
+    // found under `bonesRoot` get a sphere of `boneRadius` and a body of `boneMass` each.
+    Engine::Ref<Engine::SceneObject> bonesRoot;
+    std::vector<std::string> boneNames;
+    float boneRadius = 0.12f;
+    float boneMass = 1.f;
 
     bool Active() const { return active_; }
 
@@ -31,6 +38,7 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
+    void BuildBones();
     bool active_ = false;
 };
 

@@ -159,6 +159,10 @@ void Runner::Initialize() {
     nextTimeLaugh = Time::GameTime() + Random::Shared().Range(LaughFirstMin, LaughFirstMax);
 }
 
+void Runner::InitStateMachine() {
+    if (!GetStateMachine()) Character::InitStateMachine();
+}
+
 void Runner::Tick() {
     MovableCharacter::Tick();
     if (flashLightHandIk) flashLightHandIk->SetWeight(flashLightHandIkWeight);

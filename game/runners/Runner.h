@@ -153,6 +153,8 @@ public:
     void ListenEvents() override;
     void StopListenEvents() override;
     void Initialize() override;
+    // Keeps a machine that SetAsPlayer / SetAsAI already filled.
+    void InitStateMachine() override;
     void Tick() override;
     void LateTick() override;
     void Fields(Engine::FieldVisitor& f) override;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/cragwatch/PopupsScene.h"
+#include "content/art/ArtGenerators.h"
+#include "engine/audio/AudioClipAsset.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Application.h"
@@ -49,6 +51,8 @@ struct PopupsGalleryShot : ::testing::Test {
         Cragwatch::RegisterGameTypes(types);
         RegisterPopupsSceneTypes(types);
         db = std::make_unique<Engine::Content::ContentDatabase>(types);
+        Cragwatch::Art::RegisterArtGenerators();
+        Engine::AudioClipAsset::SetContentRoot(std::string(CW_SOURCE_DIR) + "/content");
         auto errors = db->LoadDirectory(std::string(CW_SOURCE_DIR) + "/content");
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
         EUI::Screen::SetSize(Vector2(w, h));

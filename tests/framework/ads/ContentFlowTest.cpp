@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "content/art/ArtGenerators.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Application.h"
@@ -42,6 +43,7 @@ struct AdsContent : ::testing::Test {
                     files.emplace_back(fs::relative(e.path(), root).generic_string(),
                                        std::string(std::istreambuf_iterator<char>(in), {}));
                 }
+        Cragwatch::Art::RegisterArtGenerators();  // the shared sound assets name generators
         auto errors = db->LoadFiles(files);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
         app = std::make_unique<Engine::Application>();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "content/art/ArtGenerators.h"
 #include "engine/audio/AudioClipAsset.h"
@@ -33,7 +37,18 @@ struct MapContent : ::testing::Test {
         const auto dir = std::filesystem::path(CW_SOURCE_DIR) / "content";
         Art::RegisterArtGenerators();
         Engine::AudioClipAsset::SetContentRoot(dir);
-        auto errors = db.LoadDirectory(dir);
+        // Every folder but the app's widget gallery, whose types live in the executable.
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+            const auto rel = std::filesystem::relative(e.path(), dir);
+            if (!e.is_regular_file() || e.path().extension() != ".json" ||
+                rel.begin()->string() == "popups")
+                continue;
+            std::ifstream in(e.path());
+            files.emplace_back(rel.generic_string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        auto errors = db.LoadFiles(files);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
     }
     Engine::NavMeshPathStatus Path(Engine::Vector3 from, Engine::Vector3 to) {
