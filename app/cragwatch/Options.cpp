@@ -18,6 +18,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     cli.add_option("--content", out.contentDir, "Folder of authored content to load");
     cli.add_option("--screenshot", out.screenshot,
                    "Render offscreen and save the last frame as PNG");
+    cli.add_flag("--stats", out.stats,
+                 "At exit, print frame times per phase, draw calls and allocations per frame");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

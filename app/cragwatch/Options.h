@@ -16,6 +16,8 @@ struct Options {
     std::string scene;
     std::string contentDir;
     std::string screenshot;
+    // At exit, print per-phase frame times, draw calls, triangles and allocations per frame.
+    bool stats = false;
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

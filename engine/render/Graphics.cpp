@@ -100,8 +100,12 @@ void Graphics::BindScreen() {
 }
 
 void Graphics::RenderFrame() {
-    auto t0 = std::chrono::steady_clock::now();
     stats_ = {};
+    if (outputUnseen_ && !Gl::Available()) {
+        last_ = stats_;
+        return;
+    }
+    auto t0 = std::chrono::steady_clock::now();
     Impl& im = *impl_;
     im.context.PrepareGpu();
     im.timer.Begin();

@@ -43,6 +43,10 @@ public:
     // Runs of one material and mesh draw as one instanced call (on by default).
     void SetInstancing(bool on) { instancing_ = on; }
     bool Instancing() const { return instancing_; }
+    // Nobody sees the output (a headless run): frames skip the cameras and the overlay,
+    // which only feed the picture (culling, sorting, mesh building), and count nothing.
+    void SetOutputUnseen(bool unseen) { outputUnseen_ = unseen; }
+    bool OutputUnseen() const { return outputUnseen_; }
 
     // Draws `source` (as "_MainTex") through `material` over all of `target` (nullptr: the
     // output); `pass` -1 draws every pass.
@@ -73,6 +77,7 @@ private:
     PropertySet globals_;
     Lighting light_;
     bool instancing_ = true;
+    bool outputUnseen_ = false;
     FrameStats stats_;
     FrameStats last_;
 };
