@@ -19,7 +19,7 @@ std::atomic<uint64_t> g_allocations{0};
 std::atomic<bool> g_trace{false};
 thread_local bool t_inTrace = false;
 
-void Count() {
+[[maybe_unused]] void Count() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (g_trace.load(std::memory_order_relaxed) && !t_inTrace) {
         t_inTrace = true;
@@ -74,22 +74,6 @@ int posix_memalign(void** out, size_t align, size_t size) {
 }
 #endif
 
-namespace {
-void* Allocate(std::size_t size) {
-    if (!CW_COUNT_MALLOC) Count();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (!CW_COUNT_MALLOC) Count();
-    std::size_t a = static_cast<std::size_t>(align);
-    std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
 namespace Engine::Profile {
 uint64_t Allocations() {
     return g_allocations.load(std::memory_order_relaxed);
@@ -101,6 +85,21 @@ bool CountsMalloc() {
     return CW_COUNT_MALLOC != 0;
 }
 }  // namespace Engine::Profile
+
+#if CW_COUNT_MALLOC
+namespace {
+void* Allocate(std::size_t size) {
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    std::size_t a = static_cast<std::size_t>(align);
+    std::size_t rounded = (size + a - 1) / a * a;
+    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
 
 void* operator new(std::size_t size) {
     return Allocate(size);
@@ -138,3 +137,4 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
+#endif

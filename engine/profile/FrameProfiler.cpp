@@ -79,6 +79,17 @@ void FrameProfiler::EndFrame() {
 }
 
 namespace {
+double PeakResidentMb() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, f))
+            if (std::sscanf(buf, "VmHWM: %lf", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
 struct Summary {
     double median = 0, worst = 0, mean = 0;
 };
@@ -120,7 +131,9 @@ std::string FrameProfiler::Report() const {
                       a.mean, a.median, a.worst);
     else
         std::snprintf(line, sizeof line,
-                      "allocations per frame %.2f (operator new only in this build)\n", a.mean);
+                      "allocations per frame: not counted in a sanitizer build\n");
+    out += line;
+    std::snprintf(line, sizeof line, "peak resident memory %.1f MB\n", PeakResidentMb());
     out += line;
     return out;
 }

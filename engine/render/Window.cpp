@@ -22,7 +22,8 @@ Window::Window(const WindowConfig& config) : mode_(config.mode) {
     Screen::Set(config.width, config.height);
     Graphics::Instance().SetOutputUnseen(false);
     if (mode_ == DisplayMode::Null) {
-        Graphics::Instance().SetOutputUnseen(!config.rehearseDrawing);
+        unseen_ = !config.rehearseDrawing;
+        Graphics::Instance().SetOutputUnseen(unseen_);
         return;
     }
     if (mode_ == DisplayMode::Offscreen && !DisplayAvailable())
@@ -109,7 +110,7 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    Graphics::Instance().SetOutputUnseen(false);
+    if (unseen_) Graphics::Instance().SetOutputUnseen(false);
 }
 
 int Window::Width() const {

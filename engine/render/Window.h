@@ -80,6 +80,7 @@ private:
     static constexpr int FramesInFlight = 2;
     void* frameFences_[FramesInFlight] = {};  // offscreen: fences of the frames in flight
     int fenceIndex_ = 0;
+    bool unseen_ = false;  // this window told the renderer nobody sees its output
     std::string glVersion_ = "none";
     bool closeRequested_ = false;
     bool sdlVideo_ = false;

@@ -117,7 +117,9 @@ void UIRenderer::Draw() {
     SyncAtlas();
     batch_->Begin();
     std::unique_ptr<CameraView> mainView;
-    for (Canvas* c : Canvas::SortedForDrawing()) {
+    static std::vector<Canvas*> canvases;  // kept: drawing allocates nothing per frame
+    Canvas::SortedForDrawingInto(canvases);
+    for (Canvas* c : canvases) {
         const UIMesh& mesh = c->Mesh();
         if (mesh.vertices.empty()) continue;
         Matrix4 m = c->RootMatrix();

@@ -29,6 +29,7 @@ TEST_F(HeadlessTest, VisibilityFollowsViewVolumeLayerAndCameraState) {
 // A headless game run: nobody sees the output, so no camera culls, sorts or builds meshes
 // (a trail's ribbon is built only when drawn), while the scene itself runs on.
 TEST_F(HeadlessTest, UnseenOutputSkipsEverythingOnlyDrawingNeeds) {
+    window_.reset();
     window_ = std::make_unique<Window>(WindowConfig{"test", 200, 100, DisplayMode::Null});
     window_->Attach(*app_);
     MakeCamera({0, 0, -10}, {0, 0, 0});
@@ -47,6 +48,7 @@ TEST_F(HeadlessTest, UnseenOutputSkipsEverythingOnlyDrawingNeeds) {
     EXPECT_GT(trail.PointCount(), 0u) << "the trail still samples its path";
 
     // Back to a renderer under test: the same scene culls and counts again.
+    window_.reset();
     window_ = std::make_unique<Window>(
         WindowConfig{"test", 200, 100, DisplayMode::Null, true, /*rehearseDrawing=*/true});
     window_->Attach(*app_);
