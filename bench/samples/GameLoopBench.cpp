@@ -5,6 +5,7 @@
 // memory before and after.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,19 +71,22 @@ void Measure(benchmark::State& state, DisplayMode mode) {
     double rssBefore = ResidentMb();
     bool trace = std::getenv("CW_TRACE_ALLOCS") != nullptr;
     uint64_t allocs = 0;
-    double seconds = 0.0;
+    double seconds = 0.0, worst = 0.0;
     for (auto _ : state) {
         if (trace) Bench::TraceAllocations(true);
         uint64_t a0 = Bench::Allocations();
         auto t0 = std::chrono::steady_clock::now();
         round.app->RunFrame(FrameTime);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds += s;
+        worst = std::max(worst, s);
         allocs += Bench::Allocations() - a0;
         Bench::TraceAllocations(false);
     }
     double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     state.counters["frame_ms"] = seconds / frames * 1e3;
+    state.counters["worst_frame_ms"] = worst * 1e3;
     state.counters["rss_mb_start"] = rssBefore;
     state.counters["rss_mb_end"] = ResidentMb();
     state.counters["rss_growth_mb"] = ResidentMb() - rssBefore;

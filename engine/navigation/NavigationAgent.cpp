@@ -64,8 +64,8 @@ bool NavigationAgent::SetDestination(const Vector3& target) {
     NavigationSystem& nav = NavigationSystem::Instance();
     const std::string& name = Owner().Name();
     if (!Finite(target)) {
-        Log::Warning("NavigationAgent on '" + name + "' was given a destination that is not a number",
-                     name);
+        Log::Warning(
+            "NavigationAgent on '" + name + "' was given a destination that is not a number", name);
         return false;
     }
     if (!IsActiveAndEnabled() || !nav.Place(*this, true)) {
@@ -156,8 +156,8 @@ bool NavigationAgent::Warp(const Vector3& position) {
     NavigationSystem& nav = NavigationSystem::Instance();
     const std::string& name = Owner().Name();
     if (!Finite(position)) {
-        Log::Warning("NavigationAgent on '" + name + "' cannot warp to a point that is not a number",
-                     name);
+        Log::Warning(
+            "NavigationAgent on '" + name + "' cannot warp to a point that is not a number", name);
         if (crowdIndex_ >= 0) Owner().SetPosition(lastWritten_);
         return false;
     }
