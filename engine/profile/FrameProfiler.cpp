@@ -15,7 +15,8 @@ FrameProfiler::FrameProfiler(Application& app, size_t reserveFrames)
         phaseMs_[p].reserve(capacity_);
         tokens_[p] = app_.AddPhaseCallback(static_cast<FramePhase>(p), [this, p] { Mark(p); });
     }
-    for (auto* v : {&frameMs_, &drawCalls_, &triangles_, &allocations_}) v->reserve(capacity_);
+    for (auto* v : {&frameMs_, &drawCalls_, &triangles_, &allocations_, &gpuMs_})
+        v->reserve(capacity_);
     // CW_TRACE_ALLOCS=N: print where each allocation happens from frame N on.
     if (const char* t = std::getenv("CW_TRACE_ALLOCS")) traceFrom_ = std::strtoll(t, nullptr, 10);
 }
@@ -58,8 +59,10 @@ void FrameProfiler::Store(size_t slot, double value) {
         put(drawCalls_);
     else if (slot == Phases + 2)
         put(triangles_);
-    else
+    else if (slot == Phases + 3)
         put(allocations_);
+    else
+        put(gpuMs_);
 }
 
 void FrameProfiler::EndFrame() {
@@ -75,6 +78,7 @@ void FrameProfiler::EndFrame() {
     Store(Phases + 1, s.drawCalls);
     Store(Phases + 2, static_cast<double>(s.triangles));
     Store(Phases + 3, static_cast<double>(allocs));
+    if (s.gpuMs >= 0.0) Store(Phases + 4, s.gpuMs);
     ++frames_;
 }
 
@@ -133,6 +137,14 @@ std::string FrameProfiler::Report() const {
         std::snprintf(line, sizeof line,
                       "allocations per frame: not counted in a sanitizer build\n");
     out += line;
+    if (gpuMs_.empty()) {
+        out += "GPU time: unavailable (no timer queries, or their readings were not durations)\n";
+    } else {
+        Summary gpu = Summarise(gpuMs_);
+        std::snprintf(line, sizeof line, "GPU time per frame %.3f ms median, %.3f ms worst\n",
+                      gpu.median, gpu.worst);
+        out += line;
+    }
     std::snprintf(line, sizeof line, "peak resident memory %.1f MB\n", PeakResidentMb());
     out += line;
     return out;

@@ -40,7 +40,7 @@ private:
     std::array<Event<>::Token, Phases> tokens_{};
     std::array<double, Phases> current_{};
     std::array<std::vector<float>, Phases> phaseMs_;
-    std::vector<float> frameMs_, drawCalls_, triangles_, allocations_;
+    std::vector<float> frameMs_, drawCalls_, triangles_, allocations_, gpuMs_;
     size_t capacity_;
     size_t frames_ = 0;
     Clock::time_point frameStart_, lastMark_;

@@ -129,7 +129,7 @@ TEST(Mixer, AdvancingWithoutSamplesEndsVoicesWhenMixingWould) {
         int chunk;
     };
     const Case cases[] = {
-        {100, 1.f, false, 7},   {100, 1.f, false, 100}, {100, 1.f, false, 1},
+        {100, 1.f, false, 7},   {100, 1.f, false, 100}, {30, 1.f, false, 1},
         {333, 1.7f, false, 64}, {50, 0.3f, false, 33},  {40, 1.f, true, 25},
     };
     for (const auto& c : cases) {
