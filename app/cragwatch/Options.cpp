@@ -54,6 +54,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         });
     cli.add_flag("--tester", out.tester, "Turn on the testers' tools (tester builds only)");
     cli.add_flag("--overlay", out.overlay, "Show the debug overlay from the start");
+    cli.add_flag("--stats", out.stats,
+                 "At exit, print frame times per phase, draw calls and allocations per frame");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -26,6 +26,8 @@ struct Options {
     // The debug overlay shown from the first frame (also in screenshots).
     bool overlay = false;
     std::string chapter;  // the chapter the map preview sets the map up for
+    // At exit, print per-phase frame times, draw calls, triangles and allocations per frame.
+    bool stats = false;
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/profile/FrameProfiler.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
@@ -49,9 +50,15 @@ void ConnectInput(Engine::Application& app, Engine::Window& window,
     });
 }
 
+void RunOneFrame(Engine::Application& app, float dt, Engine::Profile::FrameProfiler* profiler) {
+    if (profiler) profiler->BeginFrame();
+    app.RunFrame(dt);
+    if (profiler) profiler->EndFrame();
+}
+
 // Real time against the window until it closes or the frame budget is used up.
 void RunWindowed(Engine::Application& app, const Engine::Window& window,
-                 std::optional<int64_t> frames) {
+                 std::optional<int64_t> frames, Engine::Profile::FrameProfiler* profiler) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (int64_t i = 0;
@@ -59,7 +66,7 @@ void RunWindowed(Engine::Application& app, const Engine::Window& window,
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        app.RunFrame(std::min(dt, Engine::Time::MaxDelta));
+        RunOneFrame(app, std::min(dt, Engine::Time::MaxDelta), profiler);
     }
 }
 }  // namespace
@@ -116,18 +123,22 @@ int Run(const Options& options) {
         Engine::Log::Warning("--tester: this build has no tester tools");
 
     auto services = std::make_unique<Services>(options, *content, app);
+    std::unique_ptr<Engine::Profile::FrameProfiler> profiler;
+    if (options.stats) profiler = std::make_unique<Engine::Profile::FrameProfiler>(app);
+
     app.Scenes().LoadScene(first);
     if (window.Mode() == Engine::DisplayMode::Windowed) {
         Engine::Log::Info("window: " + std::to_string(window.Width()) + "x" +
                           std::to_string(window.Height()) + ", F1 toggles the overlay");
-        RunWindowed(app, window, options.frames);
+        RunWindowed(app, window, options.frames, profiler.get());
     } else {
         int64_t frames = options.frames.value_or(
             screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
         Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: up to " +
                           std::to_string(frames) + " frames at " + std::to_string(options.fixedDt) +
                           " s");
-        for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.RunFrame(options.fixedDt);
+        for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i)
+            RunOneFrame(app, options.fixedDt, profiler.get());
     }
     int code = 0;
     if (screenshot) {
@@ -140,6 +151,10 @@ int Run(const Options& options) {
     Engine::Log::Info("finished after " + std::to_string(Engine::Time::FrameCount()) +
                       " frames, game time " + std::to_string(Engine::Time::GameTime()) + " s");
     Kestrune::Debug::DebugTools::AttachOverlay(nullptr);
+    if (profiler) {
+        std::cout << profiler->Report() << std::flush;
+        profiler.reset();
+    }
     overlay.reset();
     app.Scenes().UnloadAll();
     services.reset();

@@ -104,6 +104,24 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float gain) {
     }
 }
 
+void AudioMixer::Advance(long long frames) {
+    if (frames <= 0) return;
+    for (auto& v : voices_) {
+        if (!v.clip) continue;
+        const auto n = static_cast<double>(v.clip->FrameCount());
+        // As mixing would: a one-shot ends once a frame starts at or past its end.
+        const double last = v.position + v.step * static_cast<double>(frames - 1);
+        if (!v.loop) {
+            if (last >= n)
+                v.clip.reset();
+            else
+                v.position = last + v.step;
+            continue;
+        }
+        v.position = std::fmod(last, n) + v.step;
+    }
+}
+
 void AudioMixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + 2 * static_cast<ptrdiff_t>(frames), 0.f);

@@ -160,6 +160,12 @@ void NavigationSystem::UpdateObstacles() {
     if (!mesh_.IsBuilt()) return;
     for (auto* o : obstacles_) {
         SceneObject& obj = o->Owner();
+        Vector3 position = obj.Position();
+        Quaternion rotation = obj.Rotation();
+        // The same pose as last time gives the same answer as last time: nothing to do.
+        if (!o->dirty_ && position == o->seenPosition_ && rotation == o->seenRotation_) continue;
+        o->seenPosition_ = position;
+        o->seenRotation_ = rotation;
         Vector3 at = obj.TransformPoint(o->center_);
         float yaw = obj.EulerAnglesWorld().y;
         // A failed placement (a bad pose) is retried once the pose changes.

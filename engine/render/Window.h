@@ -28,6 +28,9 @@ struct WindowConfig {
     int height = 720;
     DisplayMode mode = DisplayMode::Windowed;
     bool vsync = true;
+    // The null backend normally skips culling, sorting and mesh building, since nothing
+    // sees the output; tests of the renderer itself ask for them to run (and be counted).
+    bool rehearseDrawing = false;
 };
 
 class Window {
@@ -74,6 +77,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<RenderTexture> offscreen_;
+    static constexpr int FramesInFlight = 2;
+    void* frameFences_[FramesInFlight] = {};  // offscreen: fences of the frames in flight
+    int fenceIndex_ = 0;
+    bool unseen_ = false;  // this window told the renderer nobody sees its output
     std::string glVersion_ = "none";
     bool closeRequested_ = false;
     bool sdlVideo_ = false;

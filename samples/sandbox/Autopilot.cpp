@@ -11,7 +11,7 @@ using namespace Engine;
 namespace {
 // Walking distance, or infinity when there is no complete path.
 float PathLength(const Vector3& from, const Vector3& to) {
-    NavMeshPath path;
+    static NavMeshPath path;  // kept: its corners' storage is reused by every query
     if (!NavigationSystem::Instance().CalculatePath(from, to, path) ||
         path.status != NavMeshPathStatus::Complete)
         return std::numeric_limits<float>::infinity();

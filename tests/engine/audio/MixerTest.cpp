@@ -122,3 +122,31 @@ TEST(Mixer, OwnersStopTogetherAndEmptyOrBadInputIsRefused) {
     EXPECT_TRUE(m.IsPlaying(nan));
     EXPECT_TRUE(std::isfinite(out[0]));
 }
+
+// The null device moves voices on without mixing: they must start and end exactly when
+// mixed ones do, whatever the pitch, loop or chunking.
+TEST(Mixer, AdvancingWithoutSamplesEndsVoicesWhenMixingWould) {
+    struct Case {
+        size_t frames;
+        float pitch;
+        bool loop;
+        int chunk;
+    };
+    const Case cases[] = {
+        {100, 1.f, false, 7},   {100, 1.f, false, 100}, {30, 1.f, false, 1},
+        {333, 1.7f, false, 64}, {50, 0.3f, false, 33},  {40, 1.f, true, 25},
+    };
+    for (const auto& c : cases) {
+        AudioMixer mixed(44100, 4), advanced(44100, 4);
+        uint32_t a = mixed.Play(Constant(0.1f, c.frames), 1.f, c.pitch, c.loop);
+        uint32_t b = advanced.Play(Constant(0.1f, c.frames), 1.f, c.pitch, c.loop);
+        for (int step = 0; step < 40; ++step) {
+            Mix(mixed, c.chunk);
+            advanced.Advance(c.chunk);
+            ASSERT_EQ(mixed.IsPlaying(a), advanced.IsPlaying(b))
+                << c.frames << " frames, pitch " << c.pitch << ", chunk " << c.chunk << ", step "
+                << step;
+        }
+        EXPECT_EQ(advanced.IsPlaying(b), c.loop) << "every one-shot has ended by now";
+    }
+}

@@ -1,3 +1,5 @@
+#include <chrono>
+
 // Stencil masking, render textures, camera order and culling, batching: what the frame
 // renderer does across objects and cameras, read back from the output.
 #include "engine/render/Texture.h"
@@ -149,4 +151,22 @@ TEST_F(RenderTest, RepeatedMeshAndMaterialDrawAsOneInstancedCall) {
 }
 
 }  // namespace
+}  // namespace Engine::Testing
+
+namespace Engine::Testing {
+// Drivers have handed back timestamps as durations (the first reading equal to the machine's
+// uptime): whatever the timer reports is either "unknown" or a duration that fits inside
+// the wall time the frames took.
+TEST_F(RenderTest, GpuTimeIsADurationWithinTheFrameOrUnknown) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 12; ++i) {
+        app_->RunFrame(1.f / 60.f);
+        double gpu = Graphics::Instance().LastStats().gpuMs;
+        double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        EXPECT_TRUE(gpu == -1.0 || (gpu > 0.0 && gpu <= wallMs)) << "frame " << i << ": " << gpu;
+    }
+}
 }  // namespace Engine::Testing

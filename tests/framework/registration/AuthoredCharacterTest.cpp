@@ -17,8 +17,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
-#include "framework/registration/FrameworkTypes.h"
 #include "framework/events/PlayAudioEvent.h"
+#include "framework/registration/FrameworkTypes.h"
 
 using namespace Engine;
 

@@ -9,10 +9,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
-#include "framework/registration/FrameworkTypes.h"
 #include "framework/events/EngineEventListeners.h"
 #include "framework/events/Events.h"
 #include "framework/input/Joystick.h"
+#include "framework/registration/FrameworkTypes.h"
 
 using namespace Engine;
 using namespace Kestrune::Events;
