@@ -16,7 +16,8 @@ struct Options {
     std::string scene;
     std::string contentDir;
     std::string screenshot;
-    std::string chapter;  // the chapter the map preview sets the map up for
+    bool autoplay = false;  // the autopilot plays the player's runner in a window too
+    std::string chapter;    // the chapter the map preview sets the map up for
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

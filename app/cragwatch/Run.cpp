@@ -8,6 +8,7 @@
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/MapPreviewScene.h"
 #include "app/cragwatch/MonstersPreviewScene.h"
+#include "app/cragwatch/RunnersPreviewScene.h"
 #include "app/cragwatch/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
@@ -81,6 +82,7 @@ int Run(const Options& options) {
     content->database.RegisterScenes(app.Scenes());
     RegisterMapPreviewScene(app.Scenes(), options, content->database);
     RegisterMonstersPreviewScene(app.Scenes(), options, content->database);
+    RegisterRunnersPreviewScene(app.Scenes(), options, content->database);
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
