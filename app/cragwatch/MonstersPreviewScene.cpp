@@ -9,6 +9,7 @@
 #include "engine/ui/UISystem.h"
 #include "framework/pools/Pools.h"
 #include "framework/variables/Variables.h"
+#include "game/monsters/MonsterKit.h"
 #include "game/monsters/Orange.h"
 #include "game/monsters/Purple.h"
 #include "game/monsters/Red.h"
@@ -117,11 +118,36 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db) {
     }
     Log::Info("monsters preview: Red, Blue, Green, Orange and Purple on the map with 6 runners");
 }
+
+// The five side by side on a plain floor, seen close, to judge their looks.
+void BuildLineup(Scene& scene, const Content::ContentDatabase& db) {
+    auto& camObj = scene.CreateObject("Lineup Camera");
+    camObj.SetPosition({0.f, 6.5f, -14.f});
+    camObj.SetRotation(Euler(Vector3(18.f, 0.f, 0.f)));
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 45.f;
+    cam.backgroundColor = Color(0.2f, 0.22f, 0.26f);
+    float x = -6.f;
+    for (const char* id :
+         {"monsterPurple", "monsterBlue", "monsterRed", "monsterOrange", "monsterGreen"}) {
+        const ObjectTemplate* t = db.FindTemplate(id);
+        if (!t) continue;
+        SceneObject& o = Instantiate(*t);
+        o.SetPositionAndRotation({x, 0.f, 0.f}, Euler(0.f, 180.f, 0.f));
+        // Posed only: no rounds, no cones, no bubble.
+        if (auto* c = o.GetComponent<Characters::Character>()) c->SetEnabled(false);
+        std::vector<BoneSocket*> sockets;
+        o.GetComponentsInChildren<BoneSocket>(sockets, true);
+        for (BoneSocket* b : sockets) b->Attach();
+        x += 3.f;
+    }
+}
 }  // namespace
 
 void RegisterMonstersPreviewScene(SceneManager& scenes, const Options&,
                                   const Content::ContentDatabase& content) {
     scenes.Register("monsters", [&content](Scene& scene) { BuildPreview(scene, content); });
+    scenes.Register("monsterLineup", [&content](Scene& scene) { BuildLineup(scene, content); });
 }
 
 }  // namespace Cragwatch::App
