@@ -205,6 +205,11 @@ TEST_F(HuntersTest, SlamEffectsOfALongBeatingStayBounded) {
     }
     EXPECT_LE(slamsMade, 6);
     EXPECT_LE(pools.ActiveCount(), 4u);
+    // However the effects are made, the scene does not fill up with them.
+    size_t effects = 0;
+    for (const auto& root : S().Roots())
+        if (root->GetComponent<ParticleSystem>() && !root->IsDestroyed()) ++effects;
+    EXPECT_LE(effects, 4u);
     Seconds(1.f);
     EXPECT_EQ(pools.ActiveCount(), 0u);  // all back once their particles ended
     (void)r;
