@@ -218,3 +218,43 @@ TEST_F(PurpleOrangeTest, RouteSegmentsLieAlongTheirLegsWithSeamlessDashes) {
     EXPECT_FALSE(first);
     EXPECT_FALSE(route.GetPath());
 }
+
+TEST_F(PurpleOrangeTest, OrangeWaitsLongAfterARouteBrieflyAfterAChaseAndResumesItsRoute) {
+    OrangePath& graph = MakeGraph({{0, 0, 1}, {6, 0, 1}, {6, 0, 8}}, {{0, 1}, {1, 2}});
+    auto& orange = MakeHunter<Orange>("Orange", {0, 0, 0}, 90.f);  // looking along +x
+    orange.SetOrangePath(&graph);
+    auto* idle = orange.GetStateMachine()->Find<OrangeIdleState>();
+    auto* walk = orange.GetStateMachine()->Find<OrangeWanderingState>();
+    EXPECT_TRUE(InState<OrangeIdleState>(orange));
+    EXPECT_FLOAT_EQ(idle->idleDuration, 5.f);  // no previous state
+    Seconds(4.8f);
+    EXPECT_TRUE(InState<OrangeIdleState>(orange));
+    Seconds(0.4f);
+    ASSERT_TRUE(InState<OrangeWanderingState>(orange));
+    ASSERT_TRUE(OrangeRoute::Of(graph).GetPath());
+    EXPECT_EQ(OrangeRoute::Of(graph).GetPath()->size(), 3u);
+    for (int i = 0; i < 200 && walk->curPoint < 1; ++i) Frames(1);
+    ASSERT_EQ(walk->curPoint, 1);
+
+    // A runner in sight: the chase takes over at a very high acceleration, the route stays.
+    Runner& r = Prey("Player", {30, 0, 30});
+    r.Wrap(orange.Position() + orange.Owner().Forward() * 5.f);
+    Frames(2);
+    ASSERT_TRUE(InState<OrangeChaseState>(orange));
+    EXPECT_EQ(orange.agent->Acceleration(), 999.f);
+    EXPECT_TRUE(OrangeRoute::Of(graph).GetPath());
+    // Lost (hidden and gone): Orange runs to where it saw the runner, then idles briefly.
+    r.IsHideInBox = true;
+    r.Wrap({-15, 0, -15});
+    for (int i = 0; i < 300 && InState<OrangeChaseState>(orange); ++i) Frames(1);
+    ASSERT_TRUE(InState<OrangeIdleState>(orange)) << StateName(orange);
+    EXPECT_LE(idle->idleDuration, 1.f);
+    EXPECT_EQ(orange.agent->Acceleration(), monsterStat.acceleration);
+    for (int i = 0; i < 100 && !InState<OrangeWanderingState>(orange); ++i) Frames(1);
+    ASSERT_TRUE(InState<OrangeWanderingState>(orange));
+    EXPECT_GE(walk->curPoint, 1);  // resumed, not restarted at the route's first point
+    for (int i = 0; i < 600 && InState<OrangeWanderingState>(orange); ++i) Frames(1);
+    EXPECT_TRUE(InState<OrangeIdleState>(orange));
+    EXPECT_FALSE(OrangeRoute::Of(graph).GetPath());  // the route ends with its last point
+    EXPECT_GT(idle->idleDuration, 4.5f);
+}
