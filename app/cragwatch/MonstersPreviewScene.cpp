@@ -127,18 +127,24 @@ void BuildLineup(Scene& scene, const Content::ContentDatabase& db) {
     auto& cam = camObj.AddComponent<Camera>();
     cam.fieldOfView = 45.f;
     cam.backgroundColor = Color(0.2f, 0.22f, 0.26f);
-    float x = -6.f;
-    for (const char* id :
-         {"monsterPurple", "monsterBlue", "monsterRed", "monsterOrange", "monsterGreen"}) {
-        const ObjectTemplate* t = db.FindTemplate(id);
+    // Red twice: calm, and in its attack pose.
+    float x = -7.5f;
+    const char* ids[] = {"monsterPurple", "monsterBlue",   "monsterRed",
+                         "monsterRed",    "monsterOrange", "monsterGreen"};
+    for (int i = 0; i < 6; ++i) {
+        const ObjectTemplate* t = db.FindTemplate(ids[i]);
         if (!t) continue;
         SceneObject& o = Instantiate(*t);
         o.SetPositionAndRotation({x, 0.f, 0.f}, Euler(0.f, 180.f, 0.f));
-        // Posed only: no rounds, no cones, no bubble.
-        if (auto* c = o.GetComponent<Characters::Character>()) c->SetEnabled(false);
         std::vector<BoneSocket*> sockets;
         o.GetComponentsInChildren<BoneSocket>(sockets, true);
         for (BoneSocket* b : sockets) b->Attach();
+        if (auto* red = o.GetComponent<Red>()) {
+            red->Initialize();
+            if (i == 3) red->OnTimeout();
+        }
+        // Posed only: no rounds, no cones, no bubble.
+        if (auto* c = o.GetComponent<Characters::Character>()) c->SetEnabled(false);
         x += 3.f;
     }
 }
