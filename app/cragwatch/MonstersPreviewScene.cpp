@@ -9,6 +9,7 @@
 #include "engine/ui/UISystem.h"
 #include "framework/pools/Pools.h"
 #include "framework/variables/Variables.h"
+#include "game/characters/FollowCamera.h"
 #include "game/monsters/MonsterKit.h"
 #include "game/monsters/Orange.h"
 #include "game/monsters/Purple.h"
@@ -47,6 +48,7 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db) {
     auto* aiStat = Need<Characters::CharacterStat>(db, "runnerAIStat");
     auto* chapter = Need<GameMode>(db, "chapter01");
     auto* current = Need<GameModeVariable>(db, "currentGameMode");
+    auto* cameraVar = Need<Characters::CameraVariable>(db, "runnerCamera");
     if (!mapTemplate || !runnerTemplate || !redTemplate || !pools || !began || !ended || !aiStat ||
         !chapter || !current) {
         Log::Error("monsters preview: missing content (map, runner, monsterRed or assets)");
@@ -64,6 +66,7 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db) {
     cam.orthographicSize = 27.f;
     cam.farClipPlane = 300.f;
     cam.backgroundColor = Color(0.12f, 0.13f, 0.16f);
+    cameraVar->SetValue(&cam);  // the task bubble turns to it
 
     // Every zone open: the hunters in one list, as a chapter would name them.
     std::vector<Enemy> enemies;
