@@ -9,6 +9,8 @@
 #include "engine/ui/UISystem.h"
 #include "framework/core/Pools.h"
 #include "framework/variables/Variables.h"
+#include "game/characters/FollowCamera.h"
+#include "game/monsters/MonsterKit.h"
 #include "game/monsters/Orange.h"
 #include "game/monsters/Purple.h"
 #include "game/monsters/Red.h"
@@ -46,6 +48,7 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db) {
     auto* aiStat = Need<Characters::CharacterStat>(db, "runnerAIStat");
     auto* chapter = Need<GameMode>(db, "chapter01");
     auto* current = Need<GameModeVariable>(db, "currentGameMode");
+    auto* cameraVar = Need<Characters::CameraVariable>(db, "runnerCamera");
     if (!mapTemplate || !runnerTemplate || !redTemplate || !pools || !began || !ended || !aiStat ||
         !chapter || !current) {
         Log::Error("monsters preview: missing content (map, runner, monsterRed or assets)");
@@ -63,6 +66,7 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db) {
     cam.orthographicSize = 27.f;
     cam.farClipPlane = 300.f;
     cam.backgroundColor = Color(0.12f, 0.13f, 0.16f);
+    cameraVar->SetValue(&cam);  // the task bubble turns to it
 
     // Every zone open: the hunters in one list, as a chapter would name them.
     std::vector<Enemy> enemies;
@@ -117,11 +121,42 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db) {
     }
     Log::Info("monsters preview: Red, Blue, Green, Orange and Purple on the map with 6 runners");
 }
+
+// The five side by side on a plain floor, seen close, to judge their looks.
+void BuildLineup(Scene& scene, const Content::ContentDatabase& db) {
+    auto& camObj = scene.CreateObject("Lineup Camera");
+    camObj.SetPosition({0.f, 6.5f, -14.f});
+    camObj.SetRotation(Euler(Vector3(18.f, 0.f, 0.f)));
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.fieldOfView = 45.f;
+    cam.backgroundColor = Color(0.2f, 0.22f, 0.26f);
+    // Red twice: calm, and in its attack pose.
+    float x = -7.5f;
+    const char* ids[] = {"monsterPurple", "monsterBlue",   "monsterRed",
+                         "monsterRed",    "monsterOrange", "monsterGreen"};
+    for (int i = 0; i < 6; ++i) {
+        const ObjectTemplate* t = db.FindTemplate(ids[i]);
+        if (!t) continue;
+        SceneObject& o = Instantiate(*t);
+        o.SetPositionAndRotation({x, 0.f, 0.f}, Euler(0.f, 180.f, 0.f));
+        std::vector<BoneSocket*> sockets;
+        o.GetComponentsInChildren<BoneSocket>(sockets, true);
+        for (BoneSocket* b : sockets) b->Attach();
+        if (auto* red = o.GetComponent<Red>()) {
+            red->Initialize();
+            if (i == 3) red->OnTimeout();
+        }
+        // Posed only: no rounds, no cones, no bubble.
+        if (auto* c = o.GetComponent<Characters::Character>()) c->SetEnabled(false);
+        x += 3.f;
+    }
+}
 }  // namespace
 
 void RegisterMonstersPreviewScene(SceneManager& scenes, const Options&,
                                   const Content::ContentDatabase& content) {
     scenes.Register("monsters", [&content](Scene& scene) { BuildPreview(scene, content); });
+    scenes.Register("monsterLineup", [&content](Scene& scene) { BuildLineup(scene, content); });
 }
 
 }  // namespace Cragwatch::App

@@ -39,6 +39,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                                      std::to_string(Engine::Time::MaxDelta) + ")");
     cli.add_option("--scene", out.scene, "Scene to open first");
     cli.add_option("--content", out.contentDir, "Folder of authored content to load");
+    cli.add_flag("--autoplay", out.autoplay, "Let the autopilot play the player (--scene runners)");
     cli.add_option("--chapter", out.chapter, "Chapter id the map preview (--scene map) sets up");
     cli.add_option("--screenshot", out.screenshot,
                    "Render offscreen and save the last frame as PNG");

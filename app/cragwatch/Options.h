@@ -28,6 +28,7 @@ struct Options {
     std::string chapter;  // the chapter the map preview sets the map up for
     // At exit, print per-phase frame times, draw calls, triangles and allocations per frame.
     bool stats = false;
+    bool autoplay = false;  // the autopilot plays the player's runner in a window too
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

@@ -9,6 +9,7 @@
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/MapPreviewScene.h"
 #include "app/cragwatch/MonstersPreviewScene.h"
+#include "app/cragwatch/RunnersPreviewScene.h"
 #include "app/cragwatch/Scenes.h"
 #include "app/cragwatch/Services.h"
 #include "engine/core/Application.h"
@@ -97,6 +98,7 @@ int Run(const Options& options) {
     RegisterAdsScene(app.Scenes(), options, content->database);
     RegisterMapPreviewScene(app.Scenes(), options, content->database);
     RegisterMonstersPreviewScene(app.Scenes(), options, content->database);
+    RegisterRunnersPreviewScene(app.Scenes(), options, content->database);
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";

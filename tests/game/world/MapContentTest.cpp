@@ -21,6 +21,7 @@
 #include "game/world/Door.h"
 #include "game/world/Map.h"
 #include "game/world/NavMeshBake.h"
+#include "tests/support/GameContent.h"
 
 using namespace Cragwatch;
 
@@ -34,21 +35,7 @@ struct MapContent : ::testing::Test {
         Engine::Authoring::RegisterEngineTypes(types);
         Engine::RegisterRenderTypes(types);
         RegisterGameTypes(types);
-        const auto dir = std::filesystem::path(CW_SOURCE_DIR) / "content";
-        Art::RegisterArtGenerators();
-        Engine::AudioClipAsset::SetContentRoot(dir);
-        // Every folder but the app's widget gallery, whose types live in the executable.
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-            const auto rel = std::filesystem::relative(e.path(), dir);
-            if (!e.is_regular_file() || e.path().extension() != ".json" ||
-                rel.begin()->string() == "popups")
-                continue;
-            std::ifstream in(e.path());
-            files.emplace_back(rel.generic_string(),
-                               std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        auto errors = db.LoadFiles(files);
+        auto errors = Testing::LoadGameContent(db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
     }
     Engine::NavMeshPathStatus Path(Engine::Vector3 from, Engine::Vector3 to) {
