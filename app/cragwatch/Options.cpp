@@ -7,9 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/time/Time.h"
-
 #include "app/cragwatch/AdsScene.h"
+#include "engine/time/Time.h"
 
 namespace Cragwatch::App {
 namespace {

@@ -3,7 +3,6 @@
 #include <any>
 #include <string>
 
-#include "samples/sandbox/Sandbox.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
@@ -17,6 +16,7 @@
 #include "framework/remoteconfig/NotificationManager.h"
 #include "framework/remoteconfig/RemoteConfigService.h"
 #include "framework/storage/DataStorage.h"
+#include "samples/sandbox/Sandbox.h"
 
 namespace Cragwatch::App {
 

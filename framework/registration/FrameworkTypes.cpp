@@ -6,10 +6,10 @@
 #include "framework/core/CoreTypes.h"
 #include "framework/debug/DebugToolsTypes.h"
 #include "framework/events/EventTypes.h"
+#include "framework/progression/ProgressionTypes.h"
 #include "framework/registration/FrameworkChecks.h"
 #include "framework/remoteconfig/RemoteConfigTypes.h"
 #include "framework/ui/UiTypes.h"
-#include "framework/progression/ProgressionTypes.h"
 #include "framework/variables/VariableTypes.h"
 
 namespace Kestrune::Content {

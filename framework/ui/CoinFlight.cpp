@@ -10,8 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "framework/events/Formatting.h"
 #include "framework/core/Pools.h"
+#include "framework/events/Formatting.h"
 
 namespace Kestrune::UI {
 

@@ -21,7 +21,6 @@ struct Case {
     size_t errors;  // parse errors logged (one per numeric form that fails)
 };
 
-
 const Case cases[] = {
     {"12", 12.0, 12, false, 0},
     {"-7", -7.0, -7, false, 0},

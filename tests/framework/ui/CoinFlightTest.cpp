@@ -12,9 +12,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Screen.h"
+#include "framework/core/Pools.h"
 #include "framework/core/Ticker.h"
 #include "framework/events/Events.h"
-#include "framework/core/Pools.h"
 #include "framework/ui/CoinFlight.h"
 
 using namespace Kestrune::UI;
