@@ -110,7 +110,12 @@ void BakedAnimator::ShowFirstFrame() {
 }
 
 void BakedAnimator::CreateMesh() {
-    if (meshFilter && bakedData) meshFilter->SetSharedMesh(bakedData->Mesh());
+    if (!bakedData) return;
+    // Authored objects have no mesh filter: the renderer then takes the mesh itself.
+    if (meshFilter)
+        meshFilter->SetSharedMesh(bakedData->Mesh());
+    else if (meshRenderer)
+        meshRenderer->SetMesh(bakedData->Mesh());
 }
 
 void BakedAnimator::UpdateMaterial() {

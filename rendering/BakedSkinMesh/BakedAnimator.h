@@ -25,7 +25,7 @@ class BakedAnimator : public Core::BaseMono {
 public:
     BakedAnimationData* bakedData = nullptr;
     Engine::Ref<Engine::MeshRenderer> meshRenderer;
-    Engine::Ref<Engine::MeshFilter> meshFilter;
+    Engine::Ref<Engine::MeshFilter> meshFilter;  // optional: else the renderer holds the mesh
     std::vector<Engine::MaterialAsset*> materials;
     std::vector<Engine::MaterialAsset*> materialsAngry;
 
