@@ -187,3 +187,40 @@ TEST(CommittedBake, TheGameReadsTheBakedTextureAndClipsItShips) {
 
 }  // namespace
 }  // namespace Kestrune::BakedSkinMesh
+
+namespace Kestrune::BakedSkinMesh {
+namespace {
+
+TEST_F(RealBake, ATurnBakesAsOneClipFromTheStartToTheEndOrientation) {
+    auto& scene = app_->Scenes().ActiveScene();
+    auto& target = scene.CreateObject("model");
+    auto* body = &body_;
+    target.AddConfiguredComponent<Authoring::SkinnedBody>(
+        [body](Authoring::SkinnedBody& s) { s.body = body; });
+    auto& from = scene.CreateObject("from");
+    auto& to = scene.CreateObject("to");
+    to.SetRotation(Euler(Vector3(0.f, 90.f, 0.f)));
+    auto& turn = scene.CreateObject("turner").AddComponent<TransformToTexture>();
+    turn.dataName = "turn";
+    turn.target.Reset(&target);
+    turn.from.Reset(&from);
+    turn.to.Reset(&to);
+    turn.framesPerSecond = 10;
+    turn.duration = 0.5f;
+    SampledMeshData data;
+    std::vector<ClipData> clips{ClipData("before", 1.f, 0, 9, 1.f, true, true)};
+    turn.Sample(data, clips, 0);
+    ASSERT_EQ(data.frames.size(), 6u);
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[1].Name(), "turn");
+    EXPECT_EQ(clips[1].FrameStart(), 10);
+    EXPECT_EQ(clips[1].FrameEnd(), 15);
+    EXPECT_FALSE(clips[1].Loop());
+    // The last frame is the first turned a quarter about the vertical.
+    Quaternion q = Euler(Vector3(0.f, 90.f, 0.f));
+    for (size_t v = 0; v < data.frames[0].vertices.size(); v += 7)
+        EXPECT_LT(glm::distance(q * data.frames[0].vertices[v], data.frames[5].vertices[v]), 1e-4f);
+}
+
+}  // namespace
+}  // namespace Kestrune::BakedSkinMesh
