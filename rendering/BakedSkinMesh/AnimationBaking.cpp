@@ -289,10 +289,12 @@ bool AnimationToTexture::Write(const BakeOutput& output, const std::string& dir)
             auto& arr = mj[key] = nlohmann::ordered_json::array();
             for (const Vector3& v : *list) arr.push_back(vec3(v));
         }
-        for (auto [key, ch] : {std::pair{"uv", 0}, std::pair{"uv2", 1}}) {
-            auto& arr = mj[key] = nlohmann::ordered_json::array();
-            for (const Vector2& v : m.mesh->UVs(ch)) arr.push_back(vec2(v));
-        }
+        auto& uv = mj["uv"] = nlohmann::ordered_json::array();
+        for (const Vector2& v : m.mesh->UVs(0)) uv.push_back(vec2(v));
+        // Columns are index / power of two: exact in binary, so written unrounded.
+        auto& uv2 = mj["uv2"] = nlohmann::ordered_json::array();
+        for (const Vector2& v : m.mesh->UVs(1))
+            uv2.push_back(nlohmann::ordered_json::array({v.x, v.y}));
         auto& subs = mj["subMeshes"] = nlohmann::ordered_json::array();
         for (int s = 0; s < std::max(1, m.mesh->SubMeshCount()); ++s)
             subs.push_back({{"indices", m.mesh->Triangles(s)}});
