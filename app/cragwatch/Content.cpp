@@ -13,6 +13,7 @@
 #include "framework/registration/FrameworkTypes.h"
 #include "game/match/ContentChecks.h"
 #include "game/registration/GameTypes.h"
+#include "rendering/BakedSkinMesh/BakedAnimationData.h"
 
 namespace Cragwatch::App {
 
@@ -36,6 +37,7 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     // Sounds and art are named by content, and sound files are found below the content folder.
     Cragwatch::Art::RegisterArtGenerators();
     Engine::AudioClipAsset::SetContentRoot(dir);
+    Kestrune::BakedSkinMesh::BakedAnimationData::SetContentRoot(dir);
     auto errors = content->database.LoadDirectory(dir);
     // The assets every scene of the game runs on; a copy of the content without them would
     // load as a handful of files and fail only when a scene starts.

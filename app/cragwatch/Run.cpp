@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/cragwatch/AdsScene.h"
+#include "app/cragwatch/BakedPreviewScene.h"
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/MapPreviewScene.h"
 #include "app/cragwatch/MonstersPreviewScene.h"
@@ -99,6 +100,7 @@ int Run(const Options& options) {
     RegisterMapPreviewScene(app.Scenes(), options, content->database);
     RegisterMonstersPreviewScene(app.Scenes(), options, content->database);
     RegisterRunnersPreviewScene(app.Scenes(), options, content->database);
+    RegisterBakedPreviewScene(app.Scenes(), options, content->database);
     std::string first = !options.scene.empty() ? options.scene : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";

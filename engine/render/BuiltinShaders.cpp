@@ -3,6 +3,8 @@
 #include <array>
 #include <memory>
 
+#include "engine/render/EffectShaders.h"
+
 namespace Engine {
 
 namespace {
@@ -381,7 +383,7 @@ Shader& BuiltinShaders::Get(BuiltinShader which) {
 Shader* BuiltinShaders::Find(std::string_view name) {
     for (size_t i = 0; i < static_cast<size_t>(BuiltinShader::Count); ++i)
         if (name == Names[i]) return &Get(static_cast<BuiltinShader>(i));
-    return nullptr;
+    return EffectShaders::Find(name);
 }
 
 void BuiltinShaders::ReleaseGpu() {
@@ -390,6 +392,7 @@ void BuiltinShaders::ReleaseGpu() {
         auto& slot = Table()[i];
         if (slot) slot->ReleasePrograms();
     }
+    EffectShaders::ReleaseGpu();
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "game/progression/ProgressionTypes.h"
 #include "game/runners/RunnersTypes.h"
 #include "game/world/WorldTypes.h"
+#include "rendering/BakedSkinMesh/BakedSkinMeshTypes.h"
 #include "rendering/effects/EffectsTypes.h"
 
 namespace Cragwatch {
@@ -17,6 +18,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     Audio::RegisterAudioTypes(types);
     RegisterProgressionTypes(types);
     Effects::RegisterEffectsTypes(types);
+    Kestrune::BakedSkinMesh::RegisterBakedSkinMeshTypes(types);
     Characters::RegisterCharactersTypes(types);
     RegisterWorldTypes(types);
     RegisterMatchTypes(types);

@@ -1,0 +1,15 @@
+#include "rendering/BakedSkinMesh/BakedSkinMeshTypes.h"
+
+#include "rendering/BakedSkinMesh/BakedAnimator.h"
+#include "rendering/BakedSkinMesh/BakedMeshRenderer.h"
+
+namespace Kestrune::BakedSkinMesh {
+
+void RegisterBakedSkinMeshTypes(Engine::Content::TypeRegistry& t) {
+    t.Asset<BakedMeshAsset>();
+    t.Asset<BakedAnimationData>();
+    t.Component<BakedMeshRenderer>();
+    t.Component<BakedAnimator>();
+}
+
+}  // namespace Kestrune::BakedSkinMesh
