@@ -33,11 +33,15 @@ float BlobShadow(vec3 p) {
         float h = b.y - p.y + 0.05;
         float r = b.w * 1.15 + h * 0.25;
         vec2 d = p.xz - b.xz;
-        // smoothstep(0.3 r, r, |d|), written out so the divide becomes one reciprocal.
-        float t = clamp((sqrt(dot(d, d)) - 0.3 * r) * (1.0 / (0.7 * r)), 0.0, 1.0);
-        float k = 1.0 - t * t * (3.0 - 2.0 * t);
-        float fade = clamp(1.0 - h * (1.0 / 3.0), 0.0, 1.0);
-        s = max(s, h > 0.0 ? k * fade : 0.0);
+        float dd = dot(d, d);
+        // Outside the radius (or above the caster) the falloff is zero: most pixels lie
+        // outside most shadows, so only those inside pay for the root and the reciprocal.
+        if (h > 0.0 && dd < r * r) {
+            // smoothstep(0.3 r, r, |d|), written out so the divide becomes one reciprocal.
+            float t = clamp((sqrt(dd) - 0.3 * r) * (1.0 / (0.7 * r)), 0.0, 1.0);
+            float k = 1.0 - t * t * (3.0 - 2.0 * t);
+            s = max(s, k * clamp(1.0 - h * (1.0 / 3.0), 0.0, 1.0));
+        }
     }
     return s;
 }

@@ -1,5 +1,7 @@
 #include "rendering/effects/FOWCamera.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/render/Screen.h"
 
@@ -7,13 +9,21 @@ namespace Cragwatch::Effects {
 
 using namespace Engine;
 
+namespace {
+// The sight mask is smooth shapes: half the screen's size, filtered back up by the fog pass,
+// looks the same for a quarter of the fill.
+int MaskSize(int screen) {
+    return std::max(1, screen / 2);
+}
+}  // namespace
+
 Material* FOWCamera::ShadowMaterial() const {
     if (material_) return material_;
     return shadowMat ? shadowMat->Get() : nullptr;
 }
 
 void FOWCamera::Create() {
-    int w = std::max(1, Screen::Width()), h = std::max(1, Screen::Height());
+    int w = MaskSize(Screen::Width()), h = MaskSize(Screen::Height());
     if (renderTexture_) renderTexture_->Release();
     renderTexture_ = std::make_unique<Engine::RenderTexture>(w, h, 0, TextureFormat::R8, "FOW");
     if (camera) camera->SetTargetTexture(renderTexture_.get());
@@ -28,8 +38,8 @@ void FOWCamera::Initialize() {
 void FOWCamera::LateTick() {
     BaseMono::LateTick();
     if (!renderTexture_) return;
-    if (renderTexture_->Width() != std::max(1, Screen::Width()) ||
-        renderTexture_->Height() != std::max(1, Screen::Height()))
+    if (renderTexture_->Width() != MaskSize(Screen::Width()) ||
+        renderTexture_->Height() != MaskSize(Screen::Height()))
         Create();
 }
 

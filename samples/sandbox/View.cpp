@@ -1,5 +1,7 @@
 #include "samples/sandbox/View.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
@@ -45,8 +47,9 @@ void BuildView(Scene& scene, SandboxAssets& assets, SceneObject& player,
     cam.backgroundColor = Color(0.55f, 0.7f, 0.85f);
 
     // Fog of war: a second camera on the same view sees only the sight masks and draws them
-    // white into a one-channel texture of the screen's size; the main camera's image then
-    // goes out through the fog pass, darkened wherever the mask stayed black.
+    // white into a one-channel texture of half the screen's size (the mask is smooth shapes:
+    // the fog pass filters it back up, for a quarter of the fill); the main camera's image
+    // then goes out through the fog pass, darkened wherever the mask stayed black.
     constexpr int FogLayer = 9;
     auto& maskMat = assets.MakeMaterial(BuiltinShader::Unlit, Color::White());
     for (Mesh* m : sightMeshes) {
@@ -58,7 +61,8 @@ void BuildView(Scene& scene, SandboxAssets& assets, SceneObject& player,
         r.SetSharedMaterial(&maskMat);
         r.castShadow = false;
     }
-    auto& fog = assets.Keep(std::make_unique<RenderTexture>(Screen::Width(), Screen::Height(), 0,
+    auto& fog = assets.Keep(std::make_unique<RenderTexture>(std::max(1, Screen::Width() / 2),
+                                                            std::max(1, Screen::Height() / 2), 0,
                                                             TextureFormat::R8, "fog of war"));
     auto& fowCam = camObj.CreateChild("FOW Camera").AddComponent<Camera>();
     fowCam.CopyFrom(cam);

@@ -210,8 +210,9 @@ TEST_F(SightScreenshot, FogFollowsAWindowResize) {
     Graphics::Instance().SetScreenTarget(wide.get());
     Screen::Set(240, 120);
     fow->LateTick();
-    ASSERT_EQ(fow->RenderTexture()->Width(), 240);
-    ASSERT_EQ(fow->RenderTexture()->Height(), 120);
+    // The mask is kept at half the screen's size, in the screen's new aspect.
+    ASSERT_EQ(fow->RenderTexture()->Width(), 120);
+    ASSERT_EQ(fow->RenderTexture()->Height(), 60);
     fov->LateTick();
     app_->RunFrame(1.f / 60.f);
     Image img = wide->ReadPixels();
