@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/cragwatch/AdsScene.h"
 #include "app/cragwatch/Content.h"
@@ -13,6 +14,7 @@
 #include "app/cragwatch/Services.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -67,6 +69,11 @@ void RunWindowed(Engine::Application& app, const Engine::Window& window,
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         RunOneFrame(app, std::min(dt, Engine::Time::MaxDelta), profiler);
+        // A target frame rate (the launcher sets the display's) paces the loop; vsync alone
+        // otherwise.
+        if (double interval = Engine::Device::TargetFrameInterval(); interval > 0)
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(interval)));
     }
 }
 }  // namespace
@@ -103,7 +110,7 @@ int Run(const Options& options) {
         return 2;
     }
 
-    Engine::Window window(Engine::WindowConfig{"Cragwatch", 1280, 720, mode});
+    Engine::Window window(Engine::WindowConfig{Engine::Device::Identity().name, 1280, 720, mode});
     if (mode == Engine::DisplayMode::Windowed && !window.HasGpu())
         Engine::Log::Info("no window could be opened: running headless");
     if (screenshot && !window.HasGpu()) {
