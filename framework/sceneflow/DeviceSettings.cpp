@@ -1,6 +1,6 @@
 #include "framework/sceneflow/DeviceSettings.h"
 
-#include "engine/input/Input.h"
+#include "engine/device/Device.h"
 
 namespace Kestrune::Core {
 
@@ -10,17 +10,23 @@ DeviceSettings& DeviceSettings::Instance() {
 }
 
 void DeviceSettings::ApplyLaunchSettings() {
+    int rate = refreshRate ? refreshRate() : Engine::Device::DisplayRefreshRate();
     // An unknown rate keeps the common one rather than an unlimited loop.
-    int rate = refreshRate ? refreshRate() : 0;
     targetFrameRate = rate > 0 ? rate : 60;
-    if (setTargetFrameRate) setTargetFrameRate(targetFrameRate);
+    if (setTargetFrameRate)
+        setTargetFrameRate(targetFrameRate);
+    else
+        Engine::Device::SetTargetFrameRate(targetFrameRate);
     multiTouch = false;
     if (setMultiTouch)
         setMultiTouch(false);
     else
-        Engine::Input::Instance().SetMultiTouch(false);
+        Engine::Device::SetMultiTouchEnabled(false);
     neverSleep = true;
-    if (setNeverSleep) setNeverSleep(true);
+    if (setNeverSleep)
+        setNeverSleep(true);
+    else
+        Engine::Device::SetScreenSleep(false);
 }
 
 }  // namespace Kestrune::Core

@@ -1,6 +1,6 @@
-// DeviceSettings: the few display and input settings the first scene's launcher applies,
-// behind hooks the app fills with the platform's own (the display's refresh rate, screen
-// sleep). Until then they only record what was asked, so tests can read it back.
+// DeviceSettings: the few display and input settings the first scene's launcher applies
+// through the device module (the display's refresh rate as the frame rate, one finger, no
+// screen sleep); hooks may stand in for the device, and what was applied can be read back.
 #pragma once
 
 #include <functional>
