@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "engine/core/Application.h"
 #include "engine/core/Fields.h"
+#include "engine/ui/UISystem.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
 #include "framework/remoteconfig/NotificationManager.h"
@@ -108,6 +110,7 @@ void HomeLauncher::StopListenEvents() {
 
 void HomeLauncher::Initialize() {
     Engine::Time::SetTimeScale(1.f);
+    if (auto* app = Engine::Application::Current()) Engine::UI::UISystem::Install(*app);
     BaseLauncher::Initialize();
     if (loadingScreenDoneEvent) loadingScreenDoneEvent->Raise();
     if (playAudioEvent && bgm) playAudioEvent->Raise(bgm->Clip());

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UISystem.h"
 #include "framework/core/Pools.h"
 #include "framework/utils/Logwright.h"
 
@@ -38,6 +40,8 @@ void LoadingScreen::Fields(Engine::FieldVisitor& f) {
 void LoadingScreen::Initialize() {
     BaseMono::Initialize();
     loading_ = false;
+    // Every scene after this one draws its screens through the UI system.
+    if (auto* app = Engine::Application::Current()) Engine::UI::UISystem::Install(*app);
 }
 
 void LoadingScreen::ListenEvents() {
