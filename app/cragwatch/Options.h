@@ -28,6 +28,12 @@ struct Options {
     std::string chapter;  // the chapter the map preview sets the map up for
     // At exit, print per-phase frame times, draw calls, triangles and allocations per frame.
     bool stats = false;
+    // The match (GameScene): matches to play in a row (seeds S, S+1, ...), the JSON report of
+    // them, and the player's input recorded to or replayed from a file.
+    std::optional<int> matches;
+    std::string report;
+    std::string record;
+    std::string replay;
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

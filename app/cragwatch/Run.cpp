@@ -8,6 +8,7 @@
 
 #include "app/cragwatch/AdsScene.h"
 #include "app/cragwatch/Content.h"
+#include "app/cragwatch/GameScene.h"
 #include "app/cragwatch/MapPreviewScene.h"
 #include "app/cragwatch/MonstersPreviewScene.h"
 #include "app/cragwatch/Scenes.h"
@@ -104,7 +105,12 @@ int Run(const Options& options) {
     RegisterAdsScene(app.Scenes(), options, content->database);
     RegisterMapPreviewScene(app.Scenes(), options, content->database);
     RegisterMonstersPreviewScene(app.Scenes(), options, content->database);
-    std::string first = !options.scene.empty() ? options.scene : DefaultScene();
+    RegisterGameScene(app.Scenes(), options, content->database);
+    // A chapter or a replay asks for the match itself.
+    bool match = options.scene.empty() && (!options.chapter.empty() || !options.replay.empty());
+    std::string first = !options.scene.empty() ? options.scene
+                        : match                ? std::string("GameScene")
+                                               : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
         return 2;
@@ -139,8 +145,12 @@ int Run(const Options& options) {
                           std::to_string(window.Height()) + ", F1 toggles the overlay");
         RunWindowed(app, window, options.frames, profiler.get());
     } else {
+        // A match ends the run itself; the budget only stops one that never ends.
         int64_t frames = options.frames.value_or(
-            screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
+            screenshot ? 60
+            : first == "GameScene"
+                ? static_cast<int64_t>(1800.0 / options.fixedDt) * options.matches.value_or(1)
+                : DefaultHeadlessFrames(first, options.fixedDt));
         Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: up to " +
                           std::to_string(frames) + " frames at " + std::to_string(options.fixedDt) +
                           " s");

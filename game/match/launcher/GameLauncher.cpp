@@ -14,6 +14,7 @@
 #include "game/monsters/Purple.h"
 #include "game/monsters/Red.h"
 #include "game/runners/Runner.h"
+#include "game/runners/RunnerSkin.h"
 #include "game/world/Goal.h"
 #include "game/world/Map.h"
 
@@ -69,11 +70,11 @@ void GameLauncher::Initialize() {
 
 void GameLauncher::SetUpScene() {
     map = Owner().GetComponentInChildren<Map>(true);
-    if (pools && map) pools->Initialize();
     if (!map) {
         Engine::Log::Error("GameLauncher: no Map under the launcher");
         return;
     }
+    if (pools) pools->Initialize(map->Owner());  // the map's own parts: navigation, doors
     map->Setup(gameMode->enemies);
     if (gameMode->goal && pools && map->GetGoalPosition()) {
         Engine::SceneObject& g = pools->Spawn(*gameMode->goal, nullptr, true);
@@ -108,12 +109,13 @@ void GameLauncher::SpawnRunner(RunnerStatus* status) {
 
 void GameLauncher::PlaceRunner(RunnerStatus* status) {
     const Engine::ObjectTemplate* prefab =
-        status->Skin && status->Skin->prefab ? status->Skin->prefab : nullptr;
+        status->Skin && status->Skin->prefab ? status->Skin->prefab : runnerPrefab;
     if (!prefab || !pools) {
         Engine::Log::Error("GameLauncher: no runner template for \"" + status->Name + "\"");
         return;
     }
     Engine::SceneObject& o = pools->Spawn(*prefab, nullptr, true);
+    if (status->Skin && !status->Skin->prefab) ApplySkin(o, *status->Skin);
     Runner* r = o.GetComponent<Runner>();
     Engine::Vector3 at{0.f};
     if (status->IsPlayer && red)
@@ -194,17 +196,19 @@ Engine::Routine GameLauncher::MatchRoutine() {
 void GameLauncher::StartPlay() {
     if (player && powerUpManager) {
         // Unset power-ups leave the set-up values: an unauthored one must not stall the match.
-        if (powerUpManager->x2Speed) player->SetSpeedMult(powerUpManager->x2Speed->Value);
+        if (powerUpManager->x2Speed && powerUpManager->x2Speed->Value > 0.f)
+            player->SetSpeedMult(powerUpManager->x2Speed->Value);
         if (powerUpManager->steal) player->SetSteal(powerUpManager->steal->BoolValue());
         if (powerUpManager->capacity)
             player->SetStackCapacity(std::max(1, powerUpManager->capacity->IntegerValue()));
     }
     if (goal && map) {
-        float more =
-            powerUpManager && powerUpManager->moreItem ? powerUpManager->moreItem->Value : 0.f;
-        int extra =
-            static_cast<int>(std::nearbyint(more * static_cast<float>(gameMode->goalItemCount)));
-        goal->SpawnGoalItem(gameMode->goalItemCount, gameMode->goalItemCount + extra,
+        // The count spawned is the factor times the count to deliver; never fewer than that.
+        float factor =
+            powerUpManager && powerUpManager->moreItem ? powerUpManager->moreItem->Value : 1.f;
+        int items =
+            static_cast<int>(std::nearbyint(factor * static_cast<float>(gameMode->goalItemCount)));
+        goal->SpawnGoalItem(gameMode->goalItemCount, std::max(items, gameMode->goalItemCount),
                             map->GetGoalItemSpawnAreas(gameMode->enemies));
     }
 }
@@ -393,6 +397,7 @@ void GameLauncher::Fields(Engine::FieldVisitor& f) {
     f("vibrate", vibrate);
     f("powerUpManager", powerUpManager);
     f("analyticStartChapterEvent", analyticStartChapterEvent);
+    f("runnerPrefab", runnerPrefab);
 }
 
 }  // namespace Cragwatch

@@ -67,6 +67,8 @@ public:
     Kestrune::Variables::BooleanVariable* vibrate = nullptr;
     PowerUpManager* powerUpManager = nullptr;
     Kestrune::Events::DictionaryEvent* analyticStartChapterEvent = nullptr;
+    // The runner template dressed by the skin when the skin names none of its own.
+    const Engine::ObjectTemplate* runnerPrefab = nullptr;
 
     // Code-set.
     bool powerUpPopupClosed = false;
