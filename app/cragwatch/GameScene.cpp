@@ -20,11 +20,15 @@
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "framework/core/Pools.h"
 #include "framework/input/InputHandlerData.h"
 #include "framework/storage/GameData.h"
 #include "game/characters/FollowCamera.h"
 #include "game/hud/HudTexts.h"
+#include "game/hud/MatchHud.h"
 #include "game/match/launcher/GameLauncher.h"
 #include "game/monsters/Blue.h"
 #include "game/monsters/Green.h"
@@ -130,6 +134,11 @@ public:
     std::vector<float> slotAnchors{-150.f, -90.f, -30.f, 30.f, 90.f, 150.f};
     std::vector<float> slotMult{2.f, 3.f, 5.f, 3.f, 2.f};
 
+    UI::MatchHud* hud = nullptr;
+    // In a window the player answers the result popups with keys.
+    enum class Choice { None, Revive, ExtraTime };
+    Choice choice = Choice::None;
+
     std::vector<std::pair<E::Event*, Relay>> relays;
     TextRelay feed;
     E::StringEvent* messageEvent = nullptr;
@@ -185,7 +194,16 @@ public:
         Say("reward: " + paid.ToString() + " coins (x" + UI::MultiplierText(ad).substr(1) + ")");
         Finish("win");
     }
+    bool Windowed() const { return !autopilot && TheSession().replay.empty(); }
     void OnLosePopup() {
+        if (Windowed()) {
+            bool offer = launcher->reviveAdsTime && launcher->reviveAdsTime->Value() > 0;
+            choice = Choice::Revive;
+            if (hud)
+                hud->Banner(offer ? "被淘汰!  R: 看广告复活   Enter: 结束"
+                                  : "被淘汰!  Enter: 结束");
+            return;
+        }
         if (launcher->reviveAdsTime && launcher->reviveAdsTime->Value() > 0) {
             Say("revive by ad");
             launcher->OnRequestRevive();
@@ -194,6 +212,15 @@ public:
         Finish("lose");
     }
     void OnTimeoutPopup() {
+        if (Windowed()) {
+            bool offer =
+                launcher->reviveTimeoutAdsTime && launcher->reviveTimeoutAdsTime->Value() > 0;
+            choice = Choice::ExtraTime;
+            if (hud)
+                hud->Banner(offer ? "时间到!  E: 看广告 +30 秒   Enter: 结束"
+                                  : "时间到!  Enter: 结束");
+            return;
+        }
         if (launcher->reviveTimeoutAdsTime && launcher->reviveTimeoutAdsTime->Value() > 0) {
             Say("extra time by ad: 30 s");
             launcher->OnRequestExtraTime();
@@ -202,9 +229,50 @@ public:
         Finish("timeout");
     }
 
+    void WindowKeys() {
+        auto& in = Engine::Input::Instance();
+        if (reloadAt_ > 0.f) {
+            if (Time::Realtime() >= reloadAt_) {
+                reloadAt_ = 0.f;
+                Restart();
+            }
+            return;
+        }
+        if (choice == Choice::Revive) {
+            if (in.GetKeyDown(SDL_SCANCODE_R) && launcher->reviveAdsTime &&
+                launcher->reviveAdsTime->Value() > 0) {
+                choice = Choice::None;
+                if (hud) hud->Banner("");
+                launcher->OnRequestRevive();
+            } else if (in.GetKeyDown(SDL_SCANCODE_RETURN)) {
+                choice = Choice::None;
+                Finish("lose");
+            }
+            return;
+        }
+        if (choice == Choice::ExtraTime) {
+            if (in.GetKeyDown(SDL_SCANCODE_E) && launcher->reviveTimeoutAdsTime &&
+                launcher->reviveTimeoutAdsTime->Value() > 0) {
+                choice = Choice::None;
+                if (hud) hud->Banner("");
+                launcher->OnRequestExtraTime();
+            } else if (in.GetKeyDown(SDL_SCANCODE_RETURN)) {
+                choice = Choice::None;
+                Finish("timeout");
+            }
+            return;
+        }
+        if (in.GetKeyDown(SDL_SCANCODE_ESCAPE) && !finished_) {
+            paused_ = !paused_;
+            Time::SetTimeScale(paused_ ? 0.f : 1.f);
+            if (hud) hud->Banner(paused_ ? "暂停  Esc: 继续" : "");
+        }
+    }
+
     void EarlyTick() override {
         Runner* p = launcher ? launcher->player : nullptr;
         Session& s = TheSession();
+        if (Windowed()) WindowKeys();
         if (!p || !input || !input->Value()) return;
         auto& data = *input->Value();
         if (!s.replay.empty()) {
@@ -339,13 +407,25 @@ public:
             app->Quit();
             return;
         }
+        if (Windowed()) {
+            // The result stays up a moment, then a new match of the chapter starts.
+            const char* text = result == "win" ? "胜利!" : result == "lose" ? "失败" : "时间到";
+            if (hud) hud->Banner(text);
+            reloadAt_ = Time::Realtime() + 3.f;
+            return;
+        }
+        Restart();
+    }
+
+    void Restart() {
+        Time::SetTimeScale(1.f);
         // Another match: the pools give everything back and start afresh, so each seed plays
         // as it would alone.
         if (auto* pools = launcher->pools) {
             pools->DespawnAll();
             pools->DestroyAll();
         }
-        app->Scenes().LoadScene("GameScene");
+        Engine::Application::Current()->Scenes().LoadScene("GameScene");
     }
 
     void WriteRecord() {
@@ -411,10 +491,15 @@ public:
 
     void Begin() {
         startFrame_ = Time::FrameCount();
-        feed.f = [this](const std::string& text) { Say(text); };
+        feed.f = [this](const std::string& text) {
+            Say(text);
+            if (hud) hud->Message(text);
+        };
     }
 
 private:
+    bool paused_ = false;
+    float reloadAt_ = 0.f;
     bool finished_ = false, began_ = false, tappedBefore_ = false, keyboardSteering_ = false;
     int lastDelivered_ = 0, lastTens_ = -1;
     float startTime_ = 0.f;
@@ -422,6 +507,58 @@ private:
     std::map<const Runner*, bool> attacked_;
     std::map<std::string, int> catches_;
 };
+
+Engine::UI::Label* HudText(SceneObject& canvas, const char* name, Vector2 anchor, Vector2 pos,
+                           Vector2 size, float fontSize) {
+    SceneObject& o = canvas.CreateChild(name);
+    auto& rt = Engine::UI::RectOf(o);
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(Vector2(0.5f, 0.5f));
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    auto& l = o.AddComponent<Engine::UI::Label>();
+    l.SetFontSize(fontSize);
+    l.SetColor(Color::White());
+    l.SetAlignment(Engine::Text::HorizontalAlign::Center, Engine::Text::VerticalAlign::Middle);
+    l.SetRichText(true);
+    l.SetRaycastTarget(false);
+    o.SetActive(false);
+    return &l;
+}
+
+UI::MatchHud* BuildHud(Scene& scene, const Content::ContentDatabase& db,
+                       Kestrune::Core::Ticker* ticker, Camera* camera) {
+    Engine::UI::UISystem::Install(*Engine::Application::Current());
+    auto& canvas = scene.CreateObject("Match HUD");
+    canvas.AddComponent<Engine::UI::Canvas>();
+    canvas.AddComponent<Engine::UI::CanvasScaler>().referenceResolution = {1280, 720};
+    auto* manager = db.Get<PowerUpManager>("powerUpManager");
+    auto& hud = canvas.AddConfiguredComponent<UI::MatchHud>([&](UI::MatchHud& h) {
+        h.ticker = ticker;
+        h.tick = true;
+        h.gameTime = db.Get<V::FloatVariable>("gameTime");
+        h.playerConnected = db.Get<V::IntegerVariable>("playerConnected");
+        h.playerCount = db.Get<V::IntegerVariable>("playerCount");
+        h.delivered = db.Get<V::IntegerVariable>("collectedGoalItemCount");
+        h.required = db.Get<V::IntegerVariable>("goalItemCount");
+        h.isMatchBegan = db.Get<V::BooleanVariable>("isMatchBegan");
+        h.isMatchEnd = db.Get<V::BooleanVariable>("isMatchEnd");
+        h.player = db.Get<RunnerVariable>("playerRunner");
+        h.radarItem = manager ? manager->radarItem : nullptr;
+        h.radarMonster = manager ? manager->radarMonster : nullptr;
+        h.mainCamera = camera;
+    });
+    hud.waiting = HudText(canvas, "Waiting", {0.5f, 0.5f}, {0, 120}, {600, 80}, 56.f);
+    hud.countdown = HudText(canvas, "Countdown", {0.5f, 0.5f}, {0, 60}, {300, 200}, 150.f);
+    hud.clock = HudText(canvas, "Clock", {0.5f, 1.f}, {0, -40}, {300, 70}, 52.f);
+    hud.goal = HudText(canvas, "Goal", {0.f, 1.f}, {140, -40}, {240, 70}, 48.f);
+    hud.feed = HudText(canvas, "Feed", {1.f, 1.f}, {-220, -120}, {420, 200}, 24.f);
+    hud.feed->Owner().SetActive(true);
+    hud.boxHint = HudText(canvas, "Box Hint", {0.5f, 0.5f}, {0, 0}, {160, 40}, 28.f);
+    hud.monsterHint = HudText(canvas, "Monster Hint", {0.5f, 0.5f}, {0, 0}, {160, 40}, 28.f);
+    hud.banner = HudText(canvas, "Banner", {0.5f, 0.5f}, {0, 0}, {1100, 120}, 52.f);
+    return &hud;
+}
 
 bool LoadReplay(Session& s, const std::string& path) {
     std::ifstream in(path);
@@ -602,6 +739,13 @@ void Build(Scene& scene, const Options& options, const Content::ContentDatabase&
             if (launcher->red) launcher->red->OnWin();
         });
     });
+    if (!options.headless) {
+        director.hud = BuildHud(scene, db, ticker, &cam);
+        auto* hud = director.hud;
+        director.On(launcher->showCoolDownEvent, [hud] { hud->countdownShown = true; });
+        director.StopListenEvents();
+        director.ListenEvents();
+    }
     director.Begin();
     if (launcher->cameraFollowEvent) {
         static ObjectRelay followRelay;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -109,6 +110,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                           matchesText + "\"");
         out.matches = matches;
     }
+    if (!out.replay.empty() && !std::ifstream(out.replay))
+        return refuse("--replay: cannot read \"" + out.replay + "\"");
     if (analyticsOpt->count() > 0) out.analyticsUrl = analyticsUrl;
     if (configOpt->count() > 0) out.configUrl = configUrl;
     return std::nullopt;

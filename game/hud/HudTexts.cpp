@@ -50,6 +50,15 @@ std::string CoinText(const ShortDouble& v) {
     return v.ToString() + "<sprite=0>";
 }
 
+std::optional<Engine::Vector2> HintPoint(Engine::Vector3 v) {
+    if (v.z < 0.f) v.x = -v.x, v.y = -v.y;
+    if (v.x >= 0.f && v.x <= 1.f && v.y >= 0.f && v.y <= 1.f) return std::nullopt;
+    Engine::Vector2 d(v.x - 0.5f, v.y - 0.5f);
+    float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len < 1e-6f) return std::nullopt;
+    return Engine::Vector2(0.5f, 0.5f) + d / len * 0.4f;
+}
+
 ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,
                      double powerUpFactor) {
     ShortDouble objective = ShortDouble(static_cast<double>(delivered)) * scoreBonus;

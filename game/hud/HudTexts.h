@@ -2,9 +2,11 @@
 // show them, so each rule is one function.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
+#include "engine/math/Math.h"
 #include "framework/datatypes/ShortDouble.h"
 
 namespace Cragwatch::UI {
@@ -32,6 +34,11 @@ std::string ObjectiveCountText(int delivered);
 std::string MultiplierText(double m);
 // "{0}<sprite=0>": an amount with the coin sign.
 std::string CoinText(const ShortDouble& v);
+
+// Where an off-screen hint sits, from the target's viewport point (z < 0: behind the
+// camera, mirrored): nothing while the target is on screen, else the point 0.4 from the
+// centre towards it.
+std::optional<Engine::Vector2> HintPoint(Engine::Vector3 viewport);
 
 // What a won match pays: (chapter bonus + delivered x score bonus) x the power-up factor.
 ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,

@@ -50,3 +50,17 @@ TEST(HudTextsTest, WinRewardSlotsAndTheFloorOfAnAd) {
     EXPECT_DOUBLE_EQ(AdMultiplierFloor(mult), 2.0);
     EXPECT_DOUBLE_EQ(AdMultiplierFloor({}), 1.0);
 }
+
+TEST(HudTextsTest, OffScreenHintsSitAtTheEdgeTowardsTheTarget) {
+    EXPECT_FALSE(HintPoint({0.5f, 0.5f, 3.f}).has_value());  // on screen
+    EXPECT_FALSE(HintPoint({1.f, 0.f, 3.f}).has_value());    // the edge counts as on screen
+    auto right = HintPoint({2.f, 0.5f, 3.f});
+    ASSERT_TRUE(right.has_value());
+    EXPECT_NEAR(right->x, 0.9f, 1e-5f);
+    EXPECT_NEAR(right->y, 0.5f, 1e-5f);
+    // Straight behind: the mirrored side of where it would lie in front.
+    auto behind = HintPoint({0.5f, 1.5f, -3.f});
+    ASSERT_TRUE(behind.has_value());
+    EXPECT_LT(behind->x, 0.5f);
+    EXPECT_LT(behind->y, 0.5f);
+}
