@@ -54,8 +54,7 @@ void HomePopup::Fields(Engine::FieldVisitor& f) {
     f("settingsButton", settingsButton);
 }
 
-void HomePopup::Initialize() {
-    BasePopup::Initialize();
+void HomePopup::Setup() {
     if (shopButton) shopButton->m_OnClick.AddListener([this] { OpenShop(); });
     if (settingsButton) settingsButton->m_OnClick.AddListener([this] { OpenSettings(); });
 }
@@ -82,8 +81,7 @@ void NamePopup::Fields(Engine::FieldVisitor& f) {
     f("okButton", okButton);
 }
 
-void NamePopup::Initialize() {
-    BasePopup::Initialize();
+void NamePopup::Setup() {
     if (inputField)
         inputField->onValueChanged.Add([this](const std::string& t) { OnValueChanged(t); });
     if (okButton) okButton->m_OnClick.AddListener([this] { OnOkeClicked(); });
@@ -139,8 +137,7 @@ void SelectStartingSkinPopup::Fields(Engine::FieldVisitor& f) {
     f("girlButton", girlButton);
 }
 
-void SelectStartingSkinPopup::Initialize() {
-    BasePopup::Initialize();
+void SelectStartingSkinPopup::Setup() {
     if (boyButton) boyButton->m_OnClick.AddListener([this] { OnSelectBoy(); });
     if (girlButton) girlButton->m_OnClick.AddListener([this] { OnSelectGirl(); });
 }

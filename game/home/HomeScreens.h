@@ -38,7 +38,7 @@ public:
     Engine::Ref<Kestrune::UI::RippleButton> shopButton;
     Engine::Ref<Kestrune::UI::RippleButton> settingsButton;
 
-    void Initialize() override;
+    void Setup() override;
     void BeforeShow(const std::any& data) override;
     void OpenShop();
     // The settings screen of the home scene is the name change.
@@ -54,7 +54,7 @@ public:
     Engine::Ref<Kestrune::UI::GrayScaleButton> grayScaleButton;
     Engine::Ref<Kestrune::UI::RippleButton> okButton;
 
-    void Initialize() override;
+    void Setup() override;
     // Greys the OK button while no name would be left after trimming.
     void OnValueChanged(const std::string& text);
     // Stores the clean name and saves; an empty one is refused.
@@ -94,7 +94,7 @@ public:
     Engine::Ref<Kestrune::UI::RippleButton> boyButton;
     Engine::Ref<Kestrune::UI::RippleButton> girlButton;
 
-    void Initialize() override;
+    void Setup() override;
     void BeforeShow(const std::any& data) override;
     void OnSelectBoy();
     void OnSelectGirl();
