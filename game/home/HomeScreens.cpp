@@ -63,8 +63,10 @@ void HomePopup::BeforeShow(const std::any&) {
     if (content) Engine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
 }
 
+// The shop's stage model is drawn by the scene's camera, below every screen: the home popup
+// steps aside (paused) so it can be seen, and comes back when the shop closes.
 void HomePopup::OpenShop() {
-    if (Controller()) Controller()->Show<ShopPopup>(true, ShowAction::DoNothing);
+    if (Controller()) Controller()->Show<ShopPopup>(true, ShowAction::PauseCurrent);
 }
 
 void HomePopup::OpenSettings() {
@@ -182,6 +184,12 @@ void Chapter::Fields(Engine::FieldVisitor& f) {
 
 void Chapter::Initialize() {
     BaseMono::Initialize();
+    Wire();
+}
+
+// Cards live inside a popup, which its controller initialises, not the cards: the first
+// enable wires them.
+void Chapter::Wire() {
     if (wired_) return;
     wired_ = true;
     if (button) button->m_OnClick.AddListener([this] { OnClicked(); });
@@ -206,6 +214,7 @@ void Chapter::StopListenEvents() {
 
 void Chapter::DoEnable() {
     BaseMono::DoEnable();
+    Wire();
     Refresh();
 }
 

@@ -134,6 +134,7 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
+    void Wire();
     Engine::Event<>::Token changed_ = 0;
     bool wired_ = false;
 };
