@@ -3,6 +3,7 @@
 // and its draw. What is bought or chosen must be on disk at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,24 @@ TEST_F(HomeScreens, AFirstRunAsksForANameThenASkinAndSavesEachAtOnce) {
     EXPECT_FLOAT_EQ(requests[0].MinLoadTime, 1.f);
 }
 
+TEST_F(HomeScreens, TheNameCanBeChangedFromHomeAndIsSavedAtOnce) {
+    Returning(0, 0);
+    Open();
+    Tap(Popup<HomePopup>().settingsButton->Owner());
+    ASSERT_EQ(Top(), "ChangeName");
+    auto& change = Popup<ChangeNamePopup>();
+    EXPECT_EQ(change.inputField->Text(), "Mia");
+    EXPECT_FALSE(change.grayScaleButton->Enabled());
+    change.inputField->SetText("");
+    EXPECT_TRUE(change.grayScaleButton->Enabled());
+    Tap(change.okButton->Owner());
+    EXPECT_EQ(Top(), "ChangeName");
+    change.inputField->SetText(" <size=90>Zed ");
+    Tap(change.okButton->Owner());
+    EXPECT_EQ(Top(), "Home");
+    EXPECT_EQ(OnDisk<std::string>("playerName", ""), "<size=90>Zed");
+}
+
 TEST_F(HomeScreens, ANameWithoutASkinOpensTheStartingSkinChoice) {
     GameData::Set("playerName", std::string("Mia"));
     Open();
@@ -243,7 +262,24 @@ TEST_F(HomeScreens, ChapterCardsShowTheirStateAndUnlockOnlyForEnoughCoins) {
         EXPECT_EQ(card.costButton->cost->Text(), second.unlockCost.ToString("") + "<sprite=0>");
         EXPECT_EQ(card.costButton->Enabled(), c.gold < cost);  // greyed
         if (c.unlockable) {
-            if (c.wins == 1 && c.gold == cost) Shot("home");
+            if (c.wins == 1 && c.gold == cost) {
+                // Drawn as it reads: a green play button, a gold price, a dimmed locked card.
+                Engine::Image img = Shot("home");
+                auto at = [&](Engine::SceneObject& o) {
+                    auto k = EUI::RectOf(o).WorldCorners();
+                    // Near the left edge, clear of any text.
+                    int x = static_cast<int>(k[0].x) + 5;
+                    int y = static_cast<int>((k[0].y + k[2].y) * 0.5f);
+                    return img.Pixel(x, img.height - 1 - y);
+                };
+                Engine::Color play = at(first.button->Owner());
+                Engine::Color price = at(card.costButton->Owner());
+                Engine::Color locked = at(*Card(3).locked);
+                EXPECT_GT(play.g, play.r + 0.3f);
+                EXPECT_GT(price.r, price.b + 0.4f);
+                EXPECT_LT(std::abs(locked.r - locked.b), 0.2f);
+                EXPECT_LT(locked.r, 0.5f);
+            }
             Tap(card.costButton->Owner());
         }
         EXPECT_EQ(card.unlocked->ActiveSelf(), c.unlocks);
@@ -284,7 +320,17 @@ TEST_F(HomeScreens, TheShopDrawsALockedSkinForItsPriceAndSavesIt) {
     EXPECT_FALSE(shop.costButton->Enabled());
     ASSERT_NE(shop.stageContent.Get(), nullptr);
     EXPECT_EQ(shop.stageContent->ChildCount(), 1u);  // the worn skin on the stage
-    Shot("shop");
+    {
+        // The worn skin stands on the stage, left of the panel.
+        Engine::Image img = Shot("shop");
+        int lit = 0;
+        for (int y = 150; y < 550; y += 10)
+            for (int x = 150; x < 650; x += 10) {
+                Engine::Color p = img.Pixel(x, y);
+                lit += std::abs(p.r - p.b) > 0.2f || p.r + p.g + p.b > 1.5f;
+            }
+        EXPECT_GT(lit, 40);
+    }
 
     // The same seed draws the same skin: the last of the shuffled locked skins.
     auto locked = skins.GetLockSkins();
