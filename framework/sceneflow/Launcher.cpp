@@ -4,9 +4,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/UISystem.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UISystem.h"
 #include "framework/remoteconfig/NotificationManager.h"
 #include "framework/sceneflow/DeviceSettings.h"
 #include "framework/storage/GameData.h"
