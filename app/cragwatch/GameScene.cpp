@@ -402,6 +402,17 @@ public:
         ++s.matchIndex;
         auto* app = Engine::Application::Current();
         bool more = s.matchIndex < s.matchCount;
+        // Started from home (no --chapter, no replay): back home through the loading screen.
+        auto* loading = s.db->Get<E::LoadingScreenEvent>("loadingScreenEvent");
+        if (loading && s.options->chapter.empty() && s.replay.empty()) {
+            s.matchIndex = 0;
+            Time::SetTimeScale(1.f);
+            // The loading screen returns the pooled runners at once; nothing may steer them.
+            launcher->player = nullptr;
+            if (launcher->playerVariable) launcher->playerVariable->SetValue(nullptr);
+            loading->Raise(E::LoadingScreenData{false, "HomeScene", 1.f, {}});
+            return;
+        }
         if (!more && (s.options->headless || autopilot)) {
             if (s.matchCount > 1) WriteSummary();
             app->Quit();
@@ -634,6 +645,7 @@ void Build(Scene& scene, const Options& options, const Content::ContentDatabase&
     if (auto* in = db.Get<Kestrune::Input::InputHandlerDataVariable>("inputHandlerData");
         in && !in->Value())
         in->SetValue(std::make_shared<Kestrune::Input::InputHandlerData>());
+    if (auto* last = db.Get<RunnerVariable>("playerRunner")) last->SetValue(nullptr);
     bool print = options.headless;
     if (print)
         std::cout << "match " << (s.matchIndex + 1) << "/" << s.matchCount << ": " << chapter->Id()

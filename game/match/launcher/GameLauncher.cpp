@@ -36,6 +36,8 @@ void GameLauncher::Initialize() {
     playerJoined_ = false;
     powerUpPopupClosed = false;
     player = nullptr;
+    // The last match's runner is gone with its scene; nobody may steer it before the new one.
+    if (playerVariable) playerVariable->SetValue(nullptr);
     if (playerConnected) playerConnected->SetValue(0);
     if (playerCount) playerCount->SetValue(gameMode->playerCount);
     if (isMatchBegan) isMatchBegan->SetValue(false);
