@@ -161,15 +161,51 @@ void BM_DoorOpenToPath(benchmark::State& state) {
 }
 BENCHMARK(BM_DoorOpenToPath)->Unit(benchmark::kMicrosecond);
 
-void BM_Bake100x100(benchmark::State& state) {
+NavMeshGeometry ObstacleMap() {
     NavMeshGeometry g = Floor();
     for (auto& p : Points(3, kObstacles)) g.AddBox(p + Vector3(0, 1, 0), {3, 2, 3});
+    return g;
+}
+
+// A fresh bake every time (the bake cache emptied, untimed, before each).
+void BM_Bake100x100(benchmark::State& state) {
+    NavMeshGeometry g = ObstacleMap();
     for (auto _ : state) {
+        state.PauseTiming();
+        NavMesh::ClearBakeCache();
+        state.ResumeTiming();
         NavMesh mesh;
         benchmark::DoNotOptimize(mesh.Bake(g, {}));
     }
 }
 BENCHMARK(BM_Bake100x100)->Unit(benchmark::kMillisecond);
+
+// The same map baked again (a scene loaded a second time) against a fresh bake, in one run:
+// ratio = cached / fresh.
+void BM_BakeCachedVsFresh(benchmark::State& state) {
+    NavMeshGeometry g = ObstacleMap();
+    double fresh = 0, cached = 0;
+    for (auto _ : state) {
+        NavMesh::ClearBakeCache();
+        auto a = std::chrono::steady_clock::now();
+        NavMesh first;
+        benchmark::DoNotOptimize(first.Bake(g, {}));
+        auto b = std::chrono::steady_clock::now();
+        NavMesh again;
+        benchmark::DoNotOptimize(again.Bake(g, {}));
+        auto c = std::chrono::steady_clock::now();
+        if (!again.LastBakeWasCached()) {
+            state.SkipWithError("the second bake did not use the cache");
+            break;
+        }
+        fresh += Seconds(b - a);
+        cached += Seconds(c - b);
+    }
+    state.counters["fresh_ms"] = fresh / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["cached_ms"] = cached / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["ratio"] = cached / fresh;
+}
+BENCHMARK(BM_BakeCachedVsFresh)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/ContentDatabaseParts.h"
 #include "engine/content/ContentNodes.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/core/Lifecycle.h"
@@ -18,131 +19,14 @@ namespace Engine::Content {
 
 using nlohmann::json;
 
+std::string QuotedName(std::string_view s) {
+    return "\"" + ShortName(s) + "\"";
+}
+
 namespace {
-constexpr int MaxDepth = 64;
 const char* const TemplateType = "ObjectTemplate";
 const char* const SceneType = "Scene";
 }  // namespace
-
-struct ContentDatabase::Document {
-    std::string file;
-    json root;
-    std::string type;
-    std::string id;
-    bool read = false;  // fields applied (a later LoadFiles call does not read it again)
-};
-
-struct ContentDatabase::TemplateEntry {
-    Document* doc = nullptr;
-    ObjectNode root;
-    std::vector<const ObjectTemplate*> instantiates;  // at once when its components run
-    std::unique_ptr<ObjectTemplate> prefab;
-};
-
-struct ContentDatabase::SceneEntry {
-    Document* doc = nullptr;
-    std::vector<ObjectNode> roots;
-};
-
-// Resolves asset and template ids; object paths are refused (data assets have no objects).
-class ContentDatabase::AssetResolver : public ReferenceResolver {
-public:
-    explicit AssetResolver(const ContentDatabase& db) : db_(db) {}
-    DataAsset* FindAsset(std::string_view id) override { return db_.FindAsset(id); }
-    const ObjectTemplate* FindTemplate(std::string_view id) override {
-        return db_.FindTemplate(id);
-    }
-    std::string ResolvePath(std::string_view, const ObjectSlot&, Object*&) override {
-        return "object paths can only be used inside object templates and scenes";
-    }
-
-protected:
-    const ContentDatabase& db_;
-};
-
-namespace {
-std::vector<std::string_view> SplitPath(std::string_view path) {
-    std::vector<std::string_view> parts;
-    while (!path.empty()) {
-        size_t slash = path.find('/');
-        std::string_view part = path.substr(0, slash);
-        if (!part.empty() && part != ".") parts.push_back(part);
-        if (slash == std::string_view::npos) break;
-        path.remove_prefix(slash + 1);
-    }
-    return parts;
-}
-
-std::string Quoted(std::string_view s) {
-    return "\"" + ShortName(s) + "\"";
-}
-}  // namespace
-
-// Checks object paths against the authored tree before any object exists.
-class ContentDatabase::ShadowResolver : public AssetResolver {
-public:
-    ShadowResolver(const ContentDatabase& db, std::vector<ObjectNode*> roots, bool templateRoot)
-        : AssetResolver(db), roots_(std::move(roots)), templateRoot_(templateRoot) {}
-
-    std::string ResolvePath(std::string_view path, const ObjectSlot& slot, Object*& out) override {
-        out = nullptr;
-        auto parts = SplitPath(path);
-        const ObjectNode* node = nullptr;
-        size_t first = 0;
-        if (templateRoot_) {
-            node = roots_.front();
-        } else {
-            if (parts.empty()) return "an object path in a scene starts with a root object's name";
-            for (ObjectNode* r : roots_)
-                if (r->name == parts[0]) node = r;
-            first = 1;
-        }
-        std::string rest;
-        for (size_t i = first; i < parts.size(); ++i) rest += std::string(parts[i]) + "/";
-        if (node) node = FindInInstance(*node, rest);
-        if (!node) return "no object at path " + Quoted(path);
-        if (!slot.acceptsComponent) return {};
-        for (auto& c : node->shadow)
-            if (c && slot.acceptsComponent(c.get())) return {};
-        // Components that an instance's template puts there.
-        for (const ObjectNode* t = node->instanceRoot; t; t = t->instanceRoot)
-            for (const ComponentNode& c : t->components)
-                if (auto probe = db_.types_.CreateComponent(c.type);
-                    probe && slot.acceptsComponent(probe.get()))
-                    return {};
-        return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) +
-               " component";
-    }
-
-private:
-    std::vector<ObjectNode*> roots_;
-    bool templateRoot_;
-};
-
-// Finds real objects while a template or scene is built.
-class ContentDatabase::LiveResolver : public AssetResolver {
-public:
-    LiveResolver(const ContentDatabase& db, SceneObject* root, Scene* scene)
-        : AssetResolver(db), root_(root), scene_(scene) {}
-
-    std::string ResolvePath(std::string_view path, const ObjectSlot& slot, Object*& out) override {
-        auto parts = SplitPath(path);
-        std::string joined;
-        for (auto p : parts) joined += (joined.empty() ? "" : "/") + std::string(p);
-        SceneObject* o =
-            root_ ? (joined.empty() ? root_ : root_->Find(joined)) : scene_->Find(joined);
-        if (!o) return "no object at path " + Quoted(path);
-        out = slot.pick(*o);
-        if (!out)
-            return "object at path " + Quoted(path) + " has no " + std::string(slot.expected) +
-                   " component";
-        return {};
-    }
-
-private:
-    SceneObject* root_;
-    Scene* scene_;
-};
 
 ContentDatabase::ContentDatabase(const TypeRegistry& types) : types_(types) {}
 ContentDatabase::~ContentDatabase() = default;
@@ -315,7 +199,7 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
                 l.key = parsed.get<std::string>();
                 if (!l.keys.insert(l.key).second)
                     duplicates.push_back(
-                        {file, pathHere(), "the key " + Quoted(l.key) + " appears twice"});
+                        {file, pathHere(), "the key " + QuotedName(l.key) + " appears twice"});
                 break;
             }
             case json::parse_event_t::value:
@@ -359,7 +243,7 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
     d->type = type->get<std::string>();
     bool isTemplate = d->type == TemplateType, isScene = d->type == SceneType;
     if (!isTemplate && !isScene && !types_.HasAsset(d->type)) {
-        errors.push_back({file, "/type", "unknown type " + Quoted(d->type)});
+        errors.push_back({file, "/type", "unknown type " + QuotedName(d->type)});
         return;
     }
     auto id = d->root.find("id");
@@ -374,7 +258,8 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
     d->id = id->get<std::string>();
     if (auto seen = idFiles_.find(d->id); seen != idFiles_.end()) {
         errors.push_back(
-            {file, "/id", "duplicate id " + Quoted(d->id) + ", first defined in " + seen->second});
+            {file, "/id",
+             "duplicate id " + QuotedName(d->id) + ", first defined in " + seen->second});
         return;
     }
     idFiles_.emplace(d->id, file);
@@ -396,214 +281,6 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
         assets_.emplace(doc.id, std::move(a));
     }
 }
-
-namespace {
-// Reads the structure of one object (not its component fields).
-bool ReadNode(const json& j, const std::string& file, const std::string& path, bool templateRoot,
-              int depth, const TypeRegistry& types, const TemplateLookup& find, ObjectNode& out,
-              ContentErrors& errors) {
-    if (!j.is_object()) {
-        errors.push_back({file, path, "expected an object, found " + Describe(j)});
-        return false;
-    }
-    if (depth > MaxDepth) {
-        errors.push_back(
-            {file, path, "objects nest deeper than " + std::to_string(MaxDepth) + " levels"});
-        return false;
-    }
-    bool ok = true;
-    auto want = [&](const char* key, auto check, const char* what) -> const json* {
-        auto it = j.find(key);
-        if (it == j.end()) return nullptr;
-        if (!check(*it)) {
-            errors.push_back({file, path + "/" + ShortName(key),
-                              std::string("expected ") + what + ", found " + Describe(*it)});
-            ok = false;
-            return nullptr;
-        }
-        return &*it;
-    };
-    // The float rule of every field: a component beyond the float range is refused.
-    auto isVec3 = [](const json& v) {
-        return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& x) {
-                   return x.is_number() &&
-                          std::fabs(x.get<double>()) <= std::numeric_limits<float>::max();
-               });
-    };
-    for (auto item = j.begin(); item != j.end(); ++item) {
-        const std::string& key = item.key();
-        static const char* const known[] = {"name",     "active",   "layer",      "position",
-                                            "rotation", "scale",    "components", "children",
-                                            "template", "overrides"};
-        bool isKnown = std::find_if(std::begin(known), std::end(known),
-                                    [&](const char* k) { return key == k; }) != std::end(known);
-        if (templateRoot && (key == "type" || key == "id")) isKnown = true;
-        if (!isKnown) {
-            errors.push_back({file, path + "/" + ShortName(key),
-                              "unknown field " + Quoted(key) +
-                                  " for an object (expected name, active, layer, position, "
-                                  "rotation, scale, components, children, template or "
-                                  "overrides)"});
-            ok = false;
-        }
-    }
-    if (auto* n = want(
-            "name", [](const json& v) { return v.is_string(); }, "a string"))
-        out.name = n->get<std::string>();
-    if (auto* a = want(
-            "active", [](const json& v) { return v.is_boolean(); }, "true or false"))
-        out.active = a->get<bool>();
-    if (auto l = j.find("layer"); l != j.end()) {
-        int32_t index = -1;
-        if (l->is_string()) {
-            index = types.FindLayer(l->get<std::string>());
-            if (index < 0)
-                errors.push_back(
-                    {file, path + "/layer", "unknown layer " + Quoted(l->get<std::string>())});
-        } else if (l->is_number_integer() && l->get<int64_t>() >= 0 && l->get<int64_t>() < 32) {
-            index = l->get<int32_t>();
-        } else {
-            errors.push_back(
-                {file, path + "/layer",
-                 "expected a layer name or a whole number from 0 to 31, found " + Describe(*l)});
-        }
-        if (index >= 0) {
-            out.layer = index;
-            out.layerSet = true;
-        } else
-            ok = false;
-    }
-    auto vec = [](const json& v) {
-        return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-    };
-    const char* vec3 = "an array of 3 numbers [x, y, z] in float range";
-    if (auto* p = want("position", isVec3, vec3)) out.position = vec(*p);
-    if (auto* r = want("rotation", isVec3, vec3)) out.rotation = vec(*r);
-    if (auto* s = want("scale", isVec3, vec3)) out.scale = vec(*s);
-    if (auto* cs = want(
-            "components", [](const json& v) { return v.is_array(); }, "an array")) {
-        for (size_t i = 0; i < cs->size(); ++i) {
-            const json& c = (*cs)[i];
-            std::string cpath = path + "/components/" + std::to_string(i);
-            if (!c.is_object()) {
-                errors.push_back({file, cpath, "expected an object, found " + Describe(c)});
-                ok = false;
-                continue;
-            }
-            auto type = c.find("type");
-            if (type == c.end() || !type->is_string()) {
-                errors.push_back({file, cpath + "/type",
-                                  type == c.end()
-                                      ? "missing \"type\""
-                                      : "expected a type name, found " + Describe(*type)});
-                ok = false;
-                continue;
-            }
-            ComponentNode node{type->get<std::string>(), &c, cpath, true, {}};
-            if (!types.HasComponent(node.type)) {
-                errors.push_back({file, cpath + "/type", "unknown type " + Quoted(node.type)});
-                ok = false;
-                continue;
-            }
-            if (auto e = c.find("enabled"); e != c.end()) {
-                if (e->is_boolean())
-                    node.enabled = e->get<bool>();
-                else {
-                    errors.push_back({file, cpath + "/enabled",
-                                      "expected true or false, found " + Describe(*e)});
-                    ok = false;
-                }
-            }
-            out.components.push_back(std::move(node));
-        }
-    }
-    if (auto* ch = want(
-            "children", [](const json& v) { return v.is_array(); }, "an array")) {
-        out.children.resize(ch->size());
-        for (size_t i = 0; i < ch->size(); ++i)
-            ok &= ReadNode((*ch)[i], file, path + "/children/" + std::to_string(i), false,
-                           depth + 1, types, find, out.children[i], errors);
-    }
-    out.path = path;
-    ok &= ReadInstance(j, file, path, types, find, out, errors);
-    return ok;
-}
-
-void MakeShadows(ObjectNode& n, const TypeRegistry& types) {
-    n.shadow.clear();
-    for (auto& c : n.components) n.shadow.push_back(types.CreateComponent(c.type));
-    for (auto& ch : n.children) MakeShadows(ch, types);
-}
-
-void Report(const CheckContext& c, const std::string& file, const std::string& path,
-            ContentErrors& errors) {
-    for (auto& p : c.problems)
-        errors.push_back({file, p.field.empty() ? path : path + "/" + p.field, p.message});
-}
-
-// Reads every component's fields into its throwaway instance and runs the type checks;
-// `instantiates` gathers the templates those components create as soon as they run.
-void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver,
-                 const TypeRegistry& types, ContentErrors& errors,
-                 std::vector<const ObjectTemplate*>& instantiates) {
-    CheckOverrides(n, file, types, resolver, errors);
-    for (size_t i = 0; i < n.components.size(); ++i) {
-        if (!n.shadow[i]) continue;
-        const size_t before = errors.size();
-        JsonReader r(*n.components[i].fields, file, n.components[i].path, resolver, errors,
-                     n.components[i].type, {"type", "enabled"});
-        n.shadow[i]->Fields(r);
-        r.Finish();
-        if (errors.size() != before) continue;  // checks see only well-formed fields
-        CheckContext c;
-        types.RunChecks(*n.shadow[i], c);
-        Report(c, file, n.components[i].path, errors);
-        instantiates.insert(instantiates.end(), c.instantiates.begin(), c.instantiates.end());
-    }
-    for (auto& ch : n.children) CheckFields(ch, file, resolver, types, errors, instantiates);
-}
-
-void DropShadows(ObjectNode& n) {
-    n.shadow.clear();
-    for (auto& ch : n.children) DropShadows(ch);
-}
-
-using Made = std::vector<std::pair<Component*, const ComponentNode*>>;
-
-void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types,
-                 Made& made) {
-    BuildInstance(o, n);
-    if (!n.instanceOf || n.layerSet) o.SetLayer(n.layer);
-    if (pose) {
-        o.SetLocalPosition(n.position);
-        o.SetLocalEulerAngles(n.rotation);
-        o.SetLocalScale(n.scale);
-    }
-    for (const ComponentNode& c : n.components) {
-        auto comp = types.CreateComponent(c.type);
-        if (!comp) continue;
-        if (!c.enabled) comp->SetEnabled(false);
-        made.emplace_back(&o.AddComponentInstance(std::move(comp)), &c);
-    }
-    for (const ObjectNode& ch : n.children) {
-        SceneObject& child = o.CreateChild(ch.name);
-        child.SetActive(ch.active);
-        BuildObject(child, ch, true, types, made);
-    }
-    CollectOverrides(o, n, made);
-}
-
-void ApplyFields(const Made& made, const std::string& file, ReferenceResolver& resolver) {
-    ContentErrors errors;
-    for (auto& [comp, node] : made) {
-        JsonReader r(*node->fields, file, node->path, resolver, errors, node->type,
-                     {"type", "enabled"});
-        comp->Fields(r);
-    }
-    // Checked at load time; anything here means the content changed under a running game.
-    for (auto& e : errors) Log::Error(e.ToString());
-}
-}  // namespace
 
 void ContentDatabase::Resolve(ContentErrors& errors) {
     // Data assets first: every asset and template already exists, so references (cycles
@@ -671,8 +348,9 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
         bool ok = true;
         for (auto& [key, value] : d.root.items()) {
             if (key == "type" || key == "id" || key == "objects") continue;
-            errors.push_back({d.file, "/" + ShortName(key),
-                              "unknown field " + Quoted(key) + " for a scene (expected objects)"});
+            errors.push_back(
+                {d.file, "/" + ShortName(key),
+                 "unknown field " + QuotedName(key) + " for a scene (expected objects)"});
             ok = false;
         }
         auto objects = d.root.find("objects");
@@ -718,10 +396,11 @@ void ContentDatabase::CheckInstantiationCycles(ContentErrors& errors) {
             if (state[n] == 1) {
                 std::string chain;
                 auto from = std::find(path.begin(), path.end(), n);
-                for (auto p = from; p != path.end(); ++p) chain += Quoted((*p)->doc->id) + " -> ";
-                chain += Quoted(n->doc->id);
+                for (auto p = from; p != path.end(); ++p)
+                    chain += QuotedName((*p)->doc->id) + " -> ";
+                chain += QuotedName(n->doc->id);
                 errors.push_back({n->doc->file, "",
-                                  "template " + Quoted(n->doc->id) +
+                                  "template " + QuotedName(n->doc->id) +
                                       " instantiates itself when it runs: " + chain});
             } else if (state[n] == 0) {
                 visit(n);

@@ -79,4 +79,33 @@ void BuildInstance(SceneObject& o, const ObjectNode& n);
 void CollectOverrides(SceneObject& o, const ObjectNode& n,
                       std::vector<std::pair<Component*, const ComponentNode*>>& overridden);
 
+// Objects nest at most this deep in a document (and folders in the content tree).
+inline constexpr int MaxDepth = 64;
+
+// A name in quotes for messages, shortened like field names.
+std::string QuotedName(std::string_view s);
+
+// Object trees (ObjectTrees.cpp).
+// Reads the structure of one object (not its component fields).
+bool ReadNode(const nlohmann::json& j, const std::string& file, const std::string& path,
+              bool templateRoot, int depth, const TypeRegistry& types, const TemplateLookup& find,
+              ObjectNode& out, ContentErrors& errors);
+// A type check's problems as load errors at `path` of `file`.
+void Report(const CheckContext& c, const std::string& file, const std::string& path,
+            ContentErrors& errors);
+// Throwaway components for each node, so object paths can be checked for component types.
+void MakeShadows(ObjectNode& n, const TypeRegistry& types);
+void DropShadows(ObjectNode& n);
+// Reads every component's fields into its throwaway instance and runs the type checks;
+// `instantiates` gathers the templates those components create as soon as they run.
+void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver,
+                 const TypeRegistry& types, ContentErrors& errors,
+                 std::vector<const ObjectTemplate*>& instantiates);
+// The components made while building, with the nodes their fields come from.
+using Made = std::vector<std::pair<Component*, const ComponentNode*>>;
+void BuildObject(SceneObject& o, const ObjectNode& n, bool pose, const TypeRegistry& types,
+                 Made& made);
+// Reads each made component's fields; problems are logged (they were checked at load).
+void ApplyFields(const Made& made, const std::string& file, ReferenceResolver& resolver);
+
 }  // namespace Engine::Content

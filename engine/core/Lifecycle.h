@@ -14,6 +14,10 @@ public:
     static void QueueStart(Component& c);
     // Runs Start on every queued component that is still active and enabled.
     static void RunPendingStarts();
+    // Takes the object out of its parent's children or its scene's roots (the component out
+    // of its object's list); null when it was in none.
+    static std::unique_ptr<SceneObject> Detach(SceneObject& o);
+    static std::unique_ptr<Component> Detach(Component& c);
     static void Bury(std::unique_ptr<SceneObject> o);
     static void Bury(std::unique_ptr<Component> c);
     static void Flush();

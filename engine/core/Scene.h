@@ -38,6 +38,7 @@ public:
 private:
     friend class SceneObject;
     friend class SceneManager;
+    friend class Lifecycle;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     bool constructing_ = false;  // while its builder runs nothing enables

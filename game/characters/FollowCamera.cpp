@@ -10,6 +10,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "game/progression/PowerUp.h"
 
 template <>
 struct Engine::EnumNames<Cragwatch::Characters::RotatorSpace> {
@@ -28,7 +29,7 @@ constexpr float TurnRate = 10.f;
 }
 
 bool FollowCamera::WallHack() const {
-    return wallHack && wallHack->Value();
+    return wallHack && wallHack->BoolValue();
 }
 
 void FollowCamera::SetFog(const Color& c) {

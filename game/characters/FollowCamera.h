@@ -19,6 +19,10 @@
 #include "framework/progression/Mission.h"
 #include "framework/variables/Variables.h"
 
+namespace Cragwatch {
+class PowerUp;
+}
+
 namespace Cragwatch::Characters {
 
 class CameraVariable : public Kestrune::Variables::BaseVariable<Engine::Camera*> {};
@@ -30,9 +34,8 @@ public:
     Engine::Ref<Engine::Camera> camera;
     Engine::Ref<Engine::Camera> fowCamera;
     CameraVariable* cameraVariable = nullptr;
-    // TODO(world): the wall-hack PowerUp of game/progression once it exists; its Activated
-    // value is what counts, read here through a boolean variable until then.
-    Kestrune::Variables::BooleanVariable* wallHack = nullptr;
+    // The wall-hack power-up: while its value reads true the fog camera clears to white.
+    PowerUp* wallHack = nullptr;
     float smoothDamp = 0.3f;
 
     Engine::Vector3 vel1{0.f}, vel2{0.f};

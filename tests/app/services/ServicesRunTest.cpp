@@ -47,9 +47,10 @@ TEST_F(ServicesRun, EventsReachTheCollectorAndFetchedValuesServeTheNextLaunch) {
     std::string base = collector.Url().substr(0, collector.Url().rfind('/'));
     std::ofstream(dir / "config.json") << R"({"ads_show_interval": 45, "ads_min_level": "3"})";
     int code = 0;
-    std::string out = Run("--seed 1 --frames 240 --analytics-url " + collector.Url() +
-                              " --config-url file://" + (dir / "config.json").string(),
-                          code);
+    std::string out =
+        Run("--scene sandbox --seed 1 --frames 240 --analytics-url " + collector.Url() +
+                " --config-url file://" + (dir / "config.json").string(),
+            code);
     ASSERT_EQ(code, 0) << out;
     // Values converted this launch are the ones active before the fetch: the defaults.
     EXPECT_NE(out.find("ads_show_interval, Default, 30, Remote, 30, Default"), std::string::npos)
@@ -65,7 +66,7 @@ TEST_F(ServicesRun, EventsReachTheCollectorAndFetchedValuesServeTheNextLaunch) {
     EXPECT_TRUE(start) << records.dump();
 
     // The next launch, offline, reads the fetched copy and keeps its events for later.
-    out = Run("--seed 1 --frames 30", code);
+    out = Run("--scene sandbox --seed 1 --frames 30", code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("ads_show_interval, Default, 30, Remote, 45, Remote"), std::string::npos)
         << out;

@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 #include "game/characters/FollowCamera.h"
+#include "game/progression/PowerUp.h"
 #include "rendering/effects/FOWCamera.h"
 
 using namespace Engine;
@@ -16,7 +17,7 @@ using namespace Cragwatch::Characters;
 namespace {
 struct CameraTest : ::testing::Test {
     Application app;
-    Kestrune::Variables::BooleanVariable wallHack;
+    Cragwatch::PowerUp wallHack;
     CameraVariable cameraVariable;
     FollowCamera* rig = nullptr;
     Camera* cam = nullptr;
@@ -80,9 +81,9 @@ TEST_F(CameraTest, FogIsLiftedByFocusAndTheEndAndKeptOffByTheWallHack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wallHack.SetValue(false);
+        wallHack.Value = 0.f;
         rig->Follow(player);
-        wallHack.SetValue(c.wallHack);
+        wallHack.Value = c.wallHack ? 1.f : 0.f;
         for (const Step& s : c.steps) s(*rig, *player);
         EXPECT_EQ(Fogged(), c.fogged);
     }

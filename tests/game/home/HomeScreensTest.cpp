@@ -1,0 +1,363 @@
+// The home scene as a player meets it, loaded from the authored content, drawn offscreen and
+// driven by taps: the first-run name and skin, the chapter cards and their unlocks, the shop
+// and its draw. What is bought or chosen must be on disk at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "content/art/ArtGenerators.h"
+#include "engine/audio/AudioClipAsset.h"
+#include "engine/authoring/EngineTypes.h"
+#include "engine/content/ContentDatabase.h"
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/math/Random.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Window.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UISystem.h"
+#include "framework/registration/FrameworkTypes.h"
+#include "framework/storage/GameData.h"
+#include "game/home/HomeScreens.h"
+#include "game/home/Shop.h"
+#include "game/registration/GameTypes.h"
+
+using namespace Cragwatch::UI;
+using Engine::Vector2;
+using Kestrune::DataStorage::GameData;
+using Kestrune::DataTypes::ShortDouble;
+namespace EUI = Engine::UI;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HomeScreens : ::testing::Test {
+    Engine::Content::TypeRegistry types;
+    std::unique_ptr<Engine::Content::ContentDatabase> db;
+    std::unique_ptr<Engine::Application> app;
+    std::unique_ptr<Engine::Window> window;
+    fs::path dataDir;
+    std::vector<Kestrune::Events::LoadingScreenData> requests;
+    struct Requests : Kestrune::Events::IEventListener<Kestrune::Events::LoadingScreenData> {
+        std::vector<Kestrune::Events::LoadingScreenData>* out = nullptr;
+        void OnEventRaised(const Kestrune::Events::LoadingScreenData& d) override {
+            out->push_back(d);
+        }
+    } listener;
+
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() / ("cw-home-" + std::to_string(::getpid()));
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        ::setenv("CRAGWATCH_DATA_DIR", dataDir.c_str(), 1);
+        GameData::Clear();
+        Kestrune::Content::RegisterFrameworkTypes(types);
+        Engine::Authoring::RegisterEngineTypes(types);
+        Engine::RegisterRenderTypes(types);
+        Cragwatch::RegisterGameTypes(types);
+        db = std::make_unique<Engine::Content::ContentDatabase>(types);
+        Cragwatch::Art::RegisterArtGenerators();
+        Engine::AudioClipAsset::SetContentRoot(std::string(CW_SOURCE_DIR) + "/content");
+        // Every folder but the app's widget gallery, whose types live in the executable.
+        const fs::path dir = fs::path(CW_SOURCE_DIR) / "content";
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            const auto rel = fs::relative(e.path(), dir);
+            if (!e.is_regular_file() || e.path().extension() != ".json" ||
+                rel.begin()->string() == "popups")
+                continue;
+            std::ifstream in(e.path());
+            files.emplace_back(rel.generic_string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        auto errors = db->LoadFiles(files);
+        ASSERT_TRUE(errors.empty()) << errors.front().ToString();
+        EUI::Screen::SetSize(Vector2(1280, 720));
+        Engine::Input::Instance().Reset();
+        Engine::Input::Instance().SetScreenSize(1280, 720);
+        app = std::make_unique<Engine::Application>();
+        db->RegisterScenes(app->Scenes());
+        window = std::make_unique<Engine::Window>(
+            Engine::WindowConfig{"home", 1280, 720, Engine::DisplayMode::Offscreen});
+        if (!window->HasGpu()) GTEST_SKIP() << "no GL context here";
+        window->Attach(*app);
+        // The popups animate on the tween clock, which the persistent services' ticker drives
+        // in the game; this scene alone has nothing ticking.
+        app->AddPhaseCallback(Engine::FramePhase::Update, [] {
+            Engine::TweenManager::Instance().Advance(Engine::Time::DeltaTime(),
+                                                     Engine::Time::UnscaledDeltaTime());
+        });
+        listener.out = &requests;
+        db->Get<Kestrune::Events::LoadingScreenEvent>("loadingScreenEvent")->AddListener(&listener);
+    }
+    void TearDown() override {
+        if (db)
+            if (auto* e = db->Get<Kestrune::Events::LoadingScreenEvent>("loadingScreenEvent"))
+                e->RemoveListener(&listener);
+        EUI::UISystem::Uninstall();
+        if (app) app->Scenes().UnloadAll();
+        window.reset();
+        app.reset();
+        db.reset();
+        Engine::TweenManager::Instance().KillAll();
+        ::unsetenv("CRAGWATCH_DATA_DIR");
+        GameData::Clear();
+        fs::remove_all(dataDir);
+    }
+    void Open() {
+        app->Scenes().LoadScene("HomeScene");
+        Run(30);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) app->RunFrame(1.f / 60.f);
+    }
+    HomePopupController& Controller() {
+        for (const auto& r : app->Scenes().ActiveScene().Roots())
+            if (auto* c = r->GetComponentInChildren<HomePopupController>()) return *c;
+        throw std::runtime_error("no home controller");
+    }
+    template <class T>
+    T& Popup() {
+        return Controller().GetPopup<T>();
+    }
+    std::string Top() {
+        return Controller().Current() ? Controller().Current()->Owner().Name() : "";
+    }
+    void Tap(Engine::SceneObject& o) {
+        auto c = EUI::RectOf(o).WorldCorners();
+        Vector2 p = (Vector2(c[0]) + Vector2(c[2])) * 0.5f;
+        Engine::ScriptedInput script;
+        script.TouchDown(0, 0, p).TouchUp(2, 0, p);
+        script.Play(*app);
+        Run(3);
+        script.Stop();
+        Run(30);  // animations settle
+    }
+    template <class T>
+    T& Asset(const char* id) {
+        return *db->Get<T>(id);
+    }
+    // What the save file on disk holds (unsaved changes are dropped by the reload).
+    template <class T>
+    T OnDisk(const std::string& key, const T& def) {
+        GameData::Clear();
+        return GameData::Get<T>(key, def);
+    }
+    Engine::Image Shot(const std::string& name) {
+        Run(1);
+        Engine::Image img = window->ReadScreen();
+        img.SavePng(std::string(CW_BINARY_DIR) + "/render-home-" + name + ".png");
+        return img;
+    }
+    Chapter& Card(int i) {
+        return *Popup<HomePopup>()
+                    .Owner()
+                    .Find("AnimatedGroup/Panel/Cards/Chapter" + std::to_string(i))
+                    ->GetComponent<Chapter>();
+    }
+    void Returning(double gold, int chapter01Wins) {
+        GameData::Set("playerName", std::string("Mia"));
+        GameData::Set("skinScout_unlocked", true);
+        GameData::Set("current_skin", std::string("skinScout"));
+        GameData::Set("gold", ShortDouble(gold));
+        GameData::Set("chapter01_won", int32_t{chapter01Wins});
+        GameData::Save();
+    }
+};
+
+TEST_F(HomeScreens, AFirstRunAsksForANameThenASkinAndSavesEachAtOnce) {
+    Open();
+    EXPECT_EQ(Top(), "Login");
+    auto& login = Popup<LoginPopup>();
+    auto& ok = *login.okButton;
+    EXPECT_EQ(login.inputField->Text().rfind("player", 0), 0u);
+
+    // Only spaces: the OK button greys and a tap does nothing.
+    login.inputField->SetText("    ");
+    EXPECT_TRUE(login.grayScaleButton->Enabled());
+    Tap(ok.Owner());
+    EXPECT_EQ(Top(), "Login");
+    EXPECT_EQ(OnDisk<std::string>("playerName", "?"), "?");
+
+    login.inputField->SetText("  <b>Bo</b>  ");
+    EXPECT_FALSE(login.grayScaleButton->Enabled());
+    Tap(ok.Owner());
+    EXPECT_EQ(OnDisk<std::string>("playerName", ""), "<b>Bo</b>");
+    EXPECT_EQ(Top(), "StartingSkin");
+    auto& pick = Popup<SelectStartingSkinPopup>();
+    EXPECT_EQ(pick.playerNameBoy->Text(), "<lt>b>Bo<lt>/b>");
+    EXPECT_EQ(pick.playerNameGirl->Text(), "<lt>b>Bo<lt>/b>");
+    Shot("starting-skin");
+
+    Tap(*pick.Owner().Find("AnimatedGroup/Panel/Girl"));
+    EXPECT_EQ(OnDisk<std::string>("current_skin", ""), "skinBlossom");
+    EXPECT_TRUE(OnDisk<bool>("skinBlossom_unlocked", false));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Scene, "GameScene");
+    EXPECT_FALSE(requests[0].IsLaunching);
+    EXPECT_FLOAT_EQ(requests[0].MinLoadTime, 1.f);
+}
+
+TEST_F(HomeScreens, TheNameCanBeChangedFromHomeAndIsSavedAtOnce) {
+    Returning(0, 0);
+    Open();
+    Tap(Popup<HomePopup>().settingsButton->Owner());
+    ASSERT_EQ(Top(), "ChangeName");
+    auto& change = Popup<ChangeNamePopup>();
+    EXPECT_EQ(change.inputField->Text(), "Mia");
+    EXPECT_FALSE(change.grayScaleButton->Enabled());
+    change.inputField->SetText("");
+    EXPECT_TRUE(change.grayScaleButton->Enabled());
+    Tap(change.okButton->Owner());
+    EXPECT_EQ(Top(), "ChangeName");
+    change.inputField->SetText(" <size=90>Zed ");
+    Tap(change.okButton->Owner());
+    EXPECT_EQ(Top(), "Home");
+    EXPECT_EQ(OnDisk<std::string>("playerName", ""), "<size=90>Zed");
+}
+
+TEST_F(HomeScreens, ANameWithoutASkinOpensTheStartingSkinChoice) {
+    GameData::Set("playerName", std::string("Mia"));
+    Open();
+    EXPECT_EQ(Top(), "StartingSkin");
+}
+
+TEST_F(HomeScreens, ChapterCardsShowTheirStateAndUnlockOnlyForEnoughCoins) {
+    auto& second = Asset<Cragwatch::GameMode>("chapter02");
+    double cost = second.unlockCost.Value();
+    struct Case {
+        const char* what;
+        int wins;
+        double gold;
+        bool unlockable;
+        bool unlocks;
+    };
+    const Case cases[] = {
+        {"first chapter not won", 0, cost * 10, false, false},
+        {"won, too few coins", 1, cost - 1, true, false},
+        {"won, exactly the price", 1, cost, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Returning(c.gold, c.wins);
+        Open();
+        EXPECT_EQ(Top(), "Home");
+        Chapter& first = Card(1);
+        Chapter& card = Card(2);
+        EXPECT_TRUE(first.unlocked->ActiveSelf());
+        EXPECT_FALSE(first.locked->ActiveSelf());
+        EXPECT_EQ(card.unlockable->ActiveSelf(), c.unlockable);
+        EXPECT_EQ(card.locked->ActiveSelf(), !c.unlockable);
+        EXPECT_FALSE(card.unlocked->ActiveSelf());
+        EXPECT_EQ(card.costButton->cost->Text(), second.unlockCost.ToString("") + "<sprite=0>");
+        EXPECT_EQ(card.costButton->Enabled(), c.gold < cost);  // greyed
+        if (c.unlockable) {
+            if (c.wins == 1 && c.gold == cost) {
+                // Drawn as it reads: a green play button, a gold price, a dimmed locked card.
+                Engine::Image img = Shot("home");
+                auto at = [&](Engine::SceneObject& o) {
+                    auto k = EUI::RectOf(o).WorldCorners();
+                    // Near the left edge, clear of any text.
+                    int x = static_cast<int>(k[0].x) + 5;
+                    int y = static_cast<int>((k[0].y + k[2].y) * 0.5f);
+                    return img.Pixel(x, img.height - 1 - y);
+                };
+                Engine::Color play = at(first.button->Owner());
+                Engine::Color price = at(card.costButton->Owner());
+                Engine::Color locked = at(*Card(3).locked);
+                EXPECT_GT(play.g, play.r + 0.3f);
+                EXPECT_GT(price.r, price.b + 0.4f);
+                EXPECT_LT(std::abs(locked.r - locked.b), 0.2f);
+                EXPECT_LT(locked.r, 0.5f);
+            }
+            Tap(card.costButton->Owner());
+        }
+        EXPECT_EQ(card.unlocked->ActiveSelf(), c.unlocks);
+        EXPECT_EQ(OnDisk<bool>("chapter02_unlocked", false), c.unlocks);
+        EXPECT_DOUBLE_EQ(OnDisk<ShortDouble>("gold", ShortDouble(-1)).Value(),
+                         c.unlocks ? c.gold - cost : c.gold);
+        app->Scenes().UnloadAll();
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        GameData::Clear();
+        Asset<Kestrune::Variables::ShortDoubleVariable>("gold").OnAfterDeserialize();
+    }
+}
+
+TEST_F(HomeScreens, TappingAnUnlockedChapterPlaysIt) {
+    Returning(0, 0);
+    Open();
+    Tap(Card(1).button->Owner());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Scene, "GameScene");
+    EXPECT_EQ(Asset<Cragwatch::GameModeVariable>("currentGameMode").Value(),
+              &Asset<Cragwatch::GameMode>("chapter01"));
+    requests.clear();
+    Tap(Card(3).button->Owner());  // locked: nothing
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(HomeScreens, TheShopDrawsALockedSkinForItsPriceAndSavesIt) {
+    auto& skins = Asset<Cragwatch::SkinManager>("skinManager");
+    Returning(100000, 0);
+    Open();
+    Tap(Popup<HomePopup>().shopButton->Owner());
+    ASSERT_EQ(Top(), "Shop");
+    auto& shop = Popup<ShopPopup>();
+    EXPECT_EQ(shop.skinItems.size(), skins.skins.size());
+    ShortDouble cost = skins.GetCost();
+    EXPECT_EQ(shop.costButton->cost->Text(), cost.ToString("0.#") + "<sprite=0>");
+    EXPECT_FALSE(shop.costButton->Enabled());
+    ASSERT_NE(shop.stageContent.Get(), nullptr);
+    EXPECT_EQ(shop.stageContent->ChildCount(), 1u);  // the worn skin on the stage
+    {
+        // The worn skin stands on the stage, left of the panel.
+        Engine::Image img = Shot("shop");
+        int lit = 0;
+        for (int y = 150; y < 550; y += 10)
+            for (int x = 150; x < 650; x += 10) {
+                Engine::Color p = img.Pixel(x, y);
+                lit += std::abs(p.r - p.b) > 0.2f || p.r + p.g + p.b > 1.5f;
+            }
+        EXPECT_GT(lit, 40);
+    }
+
+    // The same seed draws the same skin: the last of the shuffled locked skins.
+    auto locked = skins.GetLockSkins();
+    Engine::Random::Shared().Seed(42);
+    Engine::Random replay(42);
+    for (int i = 0; i + 1 < static_cast<int>(locked.size()); ++i)
+        std::swap(locked[i], locked[replay.Range(i + 1, static_cast<int>(locked.size()))]);
+    Tap(shop.costButton->Owner());
+    EXPECT_TRUE(shop.Drawing());
+    Run(static_cast<int>((locked.size() * 0.2f + 0.6f) * 60));
+    EXPECT_FALSE(shop.Drawing());
+    EXPECT_EQ(skins.CurrentSkin(), locked.back());
+    EXPECT_EQ(OnDisk<std::string>("current_skin", ""), locked.back()->Id());
+    EXPECT_TRUE(OnDisk<bool>(locked.back()->Id() + "_unlocked", false));
+    EXPECT_DOUBLE_EQ(OnDisk<ShortDouble>("gold", ShortDouble(0)).Value(), 100000 - cost.Value());
+}
+
+TEST_F(HomeScreens, TheShopRefusesADrawItCannotPay) {
+    Returning(0, 0);
+    Open();
+    Popup<HomePopup>().OpenShop();
+    Run(30);
+    auto& shop = Popup<ShopPopup>();
+    EXPECT_TRUE(shop.costButton->Enabled());  // greyed
+    Tap(shop.costButton->Owner());
+    EXPECT_FALSE(shop.Drawing());
+    EXPECT_EQ(OnDisk<std::string>("current_skin", ""), "skinScout");
+}
+
+}  // namespace
