@@ -44,6 +44,22 @@ constexpr float ReviveAfter = 3.f;
 const Vector3 CameraOffset{0.f, 13.f, -8.5f};
 constexpr float CameraPitch = 58.f;
 
+const char* ModeName(PlayerAutopilot::Mode m) {
+    switch (m) {
+        case PlayerAutopilot::Mode::Collect:
+            return "collecting";
+        case PlayerAutopilot::Mode::Deliver:
+            return "delivering";
+        case PlayerAutopilot::Mode::Hide:
+            return "hiding";
+        case PlayerAutopilot::Mode::Flee:
+            return "fleeing";
+        case PlayerAutopilot::Mode::Idle:
+            return "idle";
+    }
+    return "";
+}
+
 // Runs the preview: begins the match after a short lobby, moves the camera after the player,
 // walks the monsters, turns Space into the box button and prints the feed and the goal.
 class RunnersPreviewDriver : public Kestrune::Core::BaseMono,
@@ -52,8 +68,10 @@ public:
     Runner* player = nullptr;
     Camera* camera = nullptr;
     Kestrune::Variables::BooleanVariable* isMatchBegan = nullptr;
+    Kestrune::Variables::BooleanVariable* isMatchEnd = nullptr;
     Kestrune::Events::StringEvent* messageEvent = nullptr;
     Goal* goal = nullptr;
+    PlayerAutopilot* autopilot = nullptr;
     std::string TypeName() const override { return "RunnersPreviewDriver"; }
 
     void OnEventRaised(const std::string& text) override {
@@ -88,13 +106,17 @@ public:
             Vector3 p = player->Position();
             Log::Info("runners: player at (" + std::to_string(p.x) + ", " + std::to_string(p.z) +
                       "), carrying " + std::to_string(player->CollectCount()) + ", score " +
-                      std::to_string(player->Status ? player->Status->Score : 0));
+                      std::to_string(player->Status ? player->Status->Score : 0) +
+                      (autopilot ? std::string(", autopilot ") + ModeName(autopilot->CurrentMode())
+                                 : std::string()));
         }
         if (goal && goal->CollectedCount() != lastCollected_) {
             lastCollected_ = goal->CollectedCount();
             Log::Info("runners: goal " + std::to_string(lastCollected_) + "/" +
                       std::to_string(goal->GoalCount()) +
                       (goal->IsCollectDone() ? ", collected: the runners win" : ""));
+            // The round is over: nobody is a target any more.
+            if (goal->IsCollectDone() && isMatchEnd) isMatchEnd->SetValue(true);
         }
     }
     void LateTick() override {
@@ -229,6 +251,7 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db, const Option
             d.lateTick = true;
             d.camera = &cam;
             d.isMatchBegan = began;
+            d.isMatchEnd = ended;
             d.messageEvent = messages;
             d.goal = goal;
         });
@@ -270,13 +293,13 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db, const Option
 
     BuildJoystick(scene, *input, *ticker);
     if (options.autoplay || options.headless || !options.screenshot.empty()) {
-        scene.CreateObject("Autopilot")
-            .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
-                p.player = playerVar;
-                p.inputHandlerData = input;
-                p.ticker = ticker;
-                p.earlyTick = true;
-            });
+        driver.autopilot = &scene.CreateObject("Autopilot")
+                                .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
+                                    p.player = playerVar;
+                                    p.inputHandlerData = input;
+                                    p.ticker = ticker;
+                                    p.earlyTick = true;
+                                });
         Log::Info("runners preview: the autopilot plays the player");
     }
     Log::Info("runners preview: chapter \"" + chapterId + "\", " + std::to_string(count) +

@@ -51,17 +51,45 @@ Vector2 PlayerAutopilot::SteerTo(Runner& runner, const Vector3& target) {
     return Flat(corners_[corner_] - me);
 }
 
+Characters::Character* PlayerAutopilot::NoticedMonster(Runner& runner) const {
+    if (!runner.enemyCollection) return nullptr;
+    Characters::Character* best = nullptr;
+    float bestSq = 0.f;
+    for (Characters::Character* m : runner.enemyCollection->list) {
+        if (!m) continue;
+        Vector3 d = m->Position() - runner.Position();
+        float sq = d.x * d.x + d.z * d.z;
+        bool inCone = sq <= hideDistance * hideDistance && runner.stat &&
+                      runner.CanSee(m->Position(), runner.stat->viewRadius, runner.stat->viewAngle);
+        bool beside =
+            sq <= nearDistance * nearDistance && runner.CanSee(m->Position(), nearDistance, 360.f);
+        if ((inCone || beside) && (!best || sq < bestSq)) {
+            best = m;
+            bestSq = sq;
+        }
+    }
+    return best;
+}
+
 void PlayerAutopilot::Decide(Runner& runner) {
     if (!runner.Alive() || runner.Jumping) {
         SetStick(Vector2(0.f));
         return;
     }
     // A monster close in the cone: stop, then press the box button; climb out once calm.
-    Characters::Character* seen = runner.GetCanSeeEnemy();
-    bool near = false;
-    if (seen) {
-        Vector3 d = seen->Position() - runner.Position();
-        near = d.x * d.x + d.z * d.z <= hideDistance * hideDistance;
+    Characters::Character* monster = NoticedMonster(runner);
+    bool near = monster != nullptr;
+    if (fleeFor_ > 0.f) {
+        // Out of a box that did not help: run from the monster along a free line.
+        fleeFor_ -= Time::DeltaTime();
+        mode_ = Mode::Flee;
+        if (monster) {
+            Vector3 away = runner.Position() - monster->Position();
+            away.y = 0.f;
+            fleeLine_ = runner.GetEscapeDir(Normalized(away), runner.AgentRadius());
+        }
+        SetStick(Flat(fleeLine_));
+        return;
     }
     auto* state = runner.GetStateMachine() ? runner.GetStateMachine()->CurrentState() : nullptr;
     bool inBox =
@@ -80,11 +108,21 @@ void PlayerAutopilot::Decide(Runner& runner) {
         }
         hidePhase_ = 2;
         if (!near) calm_ += Time::DeltaTime();
-        if (calm_ >= hideCalmSeconds && runner.IsHideInBox) runner.OnBoxClicked();
+        if (runner.IsHideInBox) hiddenFor_ += Time::DeltaTime();
+        bool timedOut = hiddenFor_ >= maxHideSeconds;
+        if ((calm_ >= hideCalmSeconds || timedOut) && runner.IsHideInBox) {
+            runner.OnBoxClicked();
+            hiddenFor_ = 0.f;
+            if (timedOut && near) {
+                fleeFor_ = fleeSeconds;
+                fleeLine_ = Vector3(0.f);
+            }
+        }
         return;
     }
     hidePhase_ = 0;
     calm_ = 0.f;
+    hiddenFor_ = 0.f;
 
     // Carry what can be carried, then deliver: a full stack, or nothing left to pick up.
     Cragwatch::CollectBox* box = runner.CanCollectMore() ? runner.GetNearestCollectBox() : nullptr;
@@ -113,7 +151,10 @@ void PlayerAutopilot::Fields(FieldVisitor& f) {
     f("player", player);
     f("inputHandlerData", inputHandlerData);
     f("hideDistance", hideDistance);
+    f("nearDistance", nearDistance);
     f("hideCalmSeconds", hideCalmSeconds);
+    f("maxHideSeconds", maxHideSeconds);
+    f("fleeSeconds", fleeSeconds);
     f("replanSeconds", replanSeconds);
 }
 

@@ -16,19 +16,27 @@ namespace Cragwatch {
 
 class Runner;
 class RunnerVariable;
+namespace Characters {
+class Character;
+}
 
 class PlayerAutopilot : public Kestrune::Core::BaseMono {
 public:
     RunnerVariable* player = nullptr;
     Kestrune::Input::InputHandlerDataVariable* inputHandlerData = nullptr;
-    // A monster seen nearer than this sends the runner into its box.
-    float hideDistance = 6.f;
+    // A monster in the cone nearer than this sends the runner into its box.
+    float hideDistance = 10.f;
+    // A monster this near is noticed all round (it is on screen next to the runner).
+    float nearDistance = 7.f;
     // Seconds without seeing a monster before it climbs out again.
     float hideCalmSeconds = 1.5f;
+    // Hidden this long with a monster still about, it climbs out and runs for fleeSeconds.
+    float maxHideSeconds = 6.f;
+    float fleeSeconds = 3.f;
     // The way is planned again this often (seconds), or whenever the target moves on.
     float replanSeconds = 0.5f;
 
-    enum class Mode { Collect, Deliver, Hide, Idle };
+    enum class Mode { Collect, Deliver, Hide, Flee, Idle };
     Mode CurrentMode() const { return mode_; }
     // The stick direction chosen this frame (x, y of the joystick).
     Engine::Vector2 Stick() const { return stick_; }
@@ -42,6 +50,9 @@ public:
 private:
     void SetStick(Engine::Vector2 v);
     Engine::Vector2 SteerTo(Runner& runner, const Engine::Vector3& target);
+    // The nearest monster noticed (in the cone within hideDistance, or all round within
+    // nearDistance), or null.
+    Characters::Character* NoticedMonster(Runner& runner) const;
 
     Mode mode_ = Mode::Idle;
     Engine::Vector2 stick_{0.f};
@@ -50,6 +61,9 @@ private:
     Engine::Vector3 planned_{1e9f};
     float replanIn_ = 0.f;
     float calm_ = 0.f;
+    float hiddenFor_ = 0.f;
+    float fleeFor_ = 0.f;
+    Engine::Vector3 fleeLine_{0.f};
     int hidePhase_ = 0;  // 0 out, 1 stick released, 2 tapped (in or opening)
 };
 
