@@ -21,6 +21,7 @@ function(cw_test name)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
   add_executable(${name} ${T_SOURCES})
+  cw_sanitizer_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              CW_BINARY_DIR="${PROJECT_BINARY_DIR}")

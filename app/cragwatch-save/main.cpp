@@ -6,9 +6,7 @@
 //   cragwatch-save remove FILE KEY
 // Exit codes: 0 done, 1 unreadable file or failed edit, 2 bad arguments.
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "SaveJson.h"
 #include "engine/log/Log.h"
@@ -19,17 +17,18 @@ using namespace Kestrune::DataStorage;
 
 namespace {
 
-// The store in FILE (empty when the file does not exist); throws with the reader's message.
+// The store in FILE as the game's load would find it (the backup when the main file is
+// missing), read without writing anything. Throws with the reason when it cannot be read.
 std::unique_ptr<PersistentData> ReadStore(const std::string& file, bool mustExist) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (mustExist) throw std::runtime_error("cannot open the file");
+    bool fromBackup = false;
+    auto store = DataStorage::Peek(file, FileOps::Real(), &fromBackup);
+    if (!store) {
+        if (mustExist) throw std::runtime_error("there is no such file, and no backup of it");
         return std::make_unique<PersistentData>();
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    auto store = Nrbf::Deserialize(bytes);
-    if (!store) throw std::runtime_error("the file's root object is not a PersistentData");
+    if (fromBackup)
+        std::cerr << "cragwatch-save: " << file << " is missing; read its backup " << file
+                  << "-bak, as the game would recover it\n";
     return store;
 }
 
@@ -41,7 +40,7 @@ std::string Describe(const std::exception& e) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"Inspect and edit a Cragwatch save file", "cragwatch-save"};
     app.require_subcommand(1);
     std::string file, key, kind, value;
@@ -93,7 +92,8 @@ int main(int argc, char** argv) {
                       << "\n";
             return 0;
         }
-        // Edits: refuse an unreadable file rather than let the store set it aside.
+        // Edits: refuse a file that cannot be read (or holds no store) before anything is
+        // written, rather than let the store's load set it aside.
         ReadStore(file, false);
         std::any parsed;
         if (set->parsed()) {
@@ -113,4 +113,8 @@ int main(int argc, char** argv) {
         std::cerr << "cragwatch-save: " << file << ": " << Describe(e) << "\n";
         return 1;
     }
+} catch (const std::exception& e) {
+    // Setting up the command line itself failed: say so rather than abort.
+    std::cerr << "cragwatch-save: " << e.what() << "\n";
+    return 1;
 }

@@ -3,12 +3,14 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/cragwatch/PopupsScene.h"
 #include "content/art/ArtGenerators.h"
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
-#include "engine/render/RenderAssets.h"
-#include "framework/content/FrameworkTypes.h"
+#include "framework/core/Pools.h"
+#include "framework/core/Ticker.h"
+#include "framework/registration/FrameworkTypes.h"
 #include "game/match/ContentChecks.h"
 #include "game/registration/GameTypes.h"
 
@@ -28,13 +30,35 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     auto content = std::make_unique<GameContent>();
     Kestrune::Content::RegisterFrameworkTypes(content->types);
     Engine::Authoring::RegisterEngineTypes(content->types);
-    Engine::RegisterRenderTypes(content->types);
     Cragwatch::RegisterGameTypes(content->types);
+    RegisterPopupsSceneTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
     // Sounds and art are named by content, and sound files are found below the content folder.
     Cragwatch::Art::RegisterArtGenerators();
     Engine::AudioClipAsset::SetContentRoot(dir);
     auto errors = content->database.LoadDirectory(dir);
+    // The assets every scene of the game runs on; a copy of the content without them would
+    // load as a handful of files and fail only when a scene starts.
+    struct Required {
+        const char* id;
+        const char* type;
+        bool (*is)(const Engine::DataAsset*);
+    };
+    const Required required[] = {
+        {"ticker", "Ticker",
+         [](const Engine::DataAsset* a) {
+             return dynamic_cast<const Kestrune::Core::Ticker*>(a) != nullptr;
+         }},
+        {"pools", "Pools",
+         [](const Engine::DataAsset* a) {
+             return dynamic_cast<const Kestrune::Pools::Pools*>(a) != nullptr;
+         }},
+    };
+    for (const Required& r : required)
+        if (!r.is(content->database.FindAsset(r.id)))
+            errors.push_back(
+                {dir.string(), "",
+                 std::string("the game needs a ") + r.type + " asset with id \"" + r.id + "\""});
     // Mistakes that only a whole match would show (a roster too big for its names, ...).
     if (errors.empty()) errors = Cragwatch::CheckMatchContent(content->database, dir);
     if (!errors.empty()) {

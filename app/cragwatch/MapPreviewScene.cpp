@@ -3,7 +3,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 #include "game/progression/GameMode.h"
 #include "game/world/Goal.h"
 #include "game/world/Map.h"

@@ -7,7 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UISystem.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 #include "framework/variables/Variables.h"
 #include "game/characters/FollowCamera.h"
 #include "game/monsters/MonsterKit.h"

@@ -1,25 +1,62 @@
 #include "app/cragwatch/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <iostream>
+#include <limits>
+#include <string>
+
+#include "app/cragwatch/AdsScene.h"
+#include "engine/time/Time.h"
 
 namespace Cragwatch::App {
+namespace {
+
+// Decimal digits only (no sign, no blanks), within the type's range.
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc{} && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     CLI::App cli{"Cragwatch: collect the boxes, reach the goal, stay out of sight."};
     cli.add_flag("--headless", out.headless, "Run without a window at a fixed frame time");
-    int64_t frames = -1;
-    cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    uint64_t seed = 0;
-    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random generator");
-    cli.add_option("--fixed-dt", out.fixedDt, "Frame time in seconds for headless runs")
-        ->check(CLI::Range(0.0001f, 1.0f));
+    // Numbers are read here, not by the parser's own conversions: those let "-1" wrap to the
+    // largest seed and clamp a count past 64 bits to the largest one.
+    std::string framesText, seedText, dtText;
+    auto* framesOpt = cli.add_option("--frames", framesText, "Stop after N frames");
+    auto* seedOpt = cli.add_option("--seed", seedText,
+                                   "Seed of the random generator (0 to 18446744073709551615)");
+    auto* dtOpt = cli.add_option("--fixed-dt", dtText,
+                                 "Frame time in seconds for headless runs (0.0001 to " +
+                                     std::to_string(Engine::Time::MaxDelta) + ")");
     cli.add_option("--scene", out.scene, "Scene to open first");
     cli.add_option("--content", out.contentDir, "Folder of authored content to load");
     cli.add_flag("--autoplay", out.autoplay, "Let the autopilot play the player (--scene runners)");
     cli.add_option("--chapter", out.chapter, "Chapter id the map preview (--scene map) sets up");
     cli.add_option("--screenshot", out.screenshot,
                    "Render offscreen and save the last frame as PNG");
+    std::string analyticsUrl, configUrl;
+    auto* analyticsOpt = cli.add_option("--analytics-url", analyticsUrl,
+                                        "Collector URL the analytics queue uploads to");
+    auto* configOpt =
+        cli.add_option("--config-url", configUrl, "Remote-config document URL (http or file)");
+    cli.add_option("--ads", out.ads, "Ads adapter: editor, dummy or network=URL (the ad server)")
+        ->check([](const std::string& v) {
+            return ParseAdsChoice(v) ? std::string()
+                                     : "expected editor, dummy, network or network=URL";
+        });
+    cli.add_flag("--tester", out.tester, "Turn on the testers' tools (tester builds only)");
+    cli.add_flag("--overlay", out.overlay, "Show the debug overlay from the start");
+    cli.add_flag("--stats", out.stats,
+                 "At exit, print frame times per phase, draw calls and allocations per frame");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -29,8 +66,38 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         std::cerr << "cragwatch: " << e.what() << "\n\n" << cli.help();
         return 2;
     }
-    if (frames >= 0) out.frames = frames;
-    if (seedOpt->count() > 0) out.seed = seed;
+    auto refuse = [&](const std::string& what) {
+        std::cerr << "cragwatch: " << what << "\n\n" << cli.help();
+        return 2;
+    };
+    if (framesOpt->count() > 0) {
+        int64_t frames = 0;
+        if (!ParseWhole(framesText, frames) || frames < 0)
+            return refuse("--frames: expected a whole number from 0 to " +
+                          std::to_string(std::numeric_limits<int64_t>::max()) + ", found \"" +
+                          framesText + "\"");
+        out.frames = frames;
+    }
+    if (seedOpt->count() > 0) {
+        uint64_t seed = 0;
+        if (!ParseWhole(seedText, seed))
+            return refuse("--seed: expected a whole number from 0 to " +
+                          std::to_string(std::numeric_limits<uint64_t>::max()) + ", found \"" +
+                          seedText + "\"");
+        out.seed = seed;
+    }
+    if (dtOpt->count() > 0) {
+        // Frames longer than the engine's clamp would run as shorter ones than the log says.
+        float dt = 0;
+        const char* end = dtText.data() + dtText.size();
+        auto r = std::from_chars(dtText.data(), end, dt);
+        if (r.ec != std::errc{} || r.ptr != end || !(dt >= 0.0001f && dt <= Engine::Time::MaxDelta))
+            return refuse("--fixed-dt: expected seconds from 0.0001 to " +
+                          std::to_string(Engine::Time::MaxDelta) + ", found \"" + dtText + "\"");
+        out.fixedDt = dt;
+    }
+    if (analyticsOpt->count() > 0) out.analyticsUrl = analyticsUrl;
+    if (configOpt->count() > 0) out.configUrl = configUrl;
     return std::nullopt;
 }
 

@@ -16,8 +16,19 @@ struct Options {
     std::string scene;
     std::string contentDir;
     std::string screenshot;
+    // Override the service settings' analytics collector and remote-config document URLs.
+    std::optional<std::string> analyticsUrl;
+    std::optional<std::string> configUrl;
+    // The ads adapter: "editor" (simulated, with mock screens), "dummy" or "network[=URL]".
+    std::string ads = "editor";
+    // The testers' tools (the cheat panel), in builds that carry them.
+    bool tester = false;
+    // The debug overlay shown from the first frame (also in screenshots).
+    bool overlay = false;
+    std::string chapter;  // the chapter the map preview sets the map up for
+    // At exit, print per-phase frame times, draw calls, triangles and allocations per frame.
+    bool stats = false;
     bool autoplay = false;  // the autopilot plays the player's runner in a window too
-    std::string chapter;    // the chapter the map preview sets the map up for
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

@@ -5,20 +5,24 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cragwatch/AdsScene.h"
 #include "app/cragwatch/Content.h"
 #include "app/cragwatch/MapPreviewScene.h"
 #include "app/cragwatch/MonstersPreviewScene.h"
 #include "app/cragwatch/RunnersPreviewScene.h"
 #include "app/cragwatch/Scenes.h"
+#include "app/cragwatch/Services.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/profile/FrameProfiler.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Screen.h"
+#include "framework/debug/DebugTools.h"
 
 namespace Cragwatch::App {
 
@@ -47,9 +51,15 @@ void ConnectInput(Engine::Application& app, Engine::Window& window,
     });
 }
 
+void RunOneFrame(Engine::Application& app, float dt, Engine::Profile::FrameProfiler* profiler) {
+    if (profiler) profiler->BeginFrame();
+    app.RunFrame(dt);
+    if (profiler) profiler->EndFrame();
+}
+
 // Real time against the window until it closes or the frame budget is used up.
 void RunWindowed(Engine::Application& app, const Engine::Window& window,
-                 std::optional<int64_t> frames) {
+                 std::optional<int64_t> frames, Engine::Profile::FrameProfiler* profiler) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (int64_t i = 0;
@@ -57,7 +67,7 @@ void RunWindowed(Engine::Application& app, const Engine::Window& window,
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        app.RunFrame(std::min(dt, Engine::Time::MaxDelta));
+        RunOneFrame(app, std::min(dt, Engine::Time::MaxDelta), profiler);
     }
 }
 }  // namespace
@@ -77,9 +87,15 @@ int Run(const Options& options) {
 
     auto content = LoadContent(options);
     if (!content) return 1;
+    auto* ticker = content->database.Get<Kestrune::Core::Ticker>("ticker");
+    if (!ticker) {
+        std::cerr << "cragwatch: the content has no \"ticker\" asset (a Ticker)\n";
+        return 1;
+    }
     Engine::Application app;
-    RegisterScenes(app.Scenes(), options);
+    RegisterScenes(app.Scenes(), SceneContext{options, *ticker});
     content->database.RegisterScenes(app.Scenes());
+    RegisterAdsScene(app.Scenes(), options, content->database);
     RegisterMapPreviewScene(app.Scenes(), options, content->database);
     RegisterMonstersPreviewScene(app.Scenes(), options, content->database);
     RegisterRunnersPreviewScene(app.Scenes(), options, content->database);
@@ -99,21 +115,32 @@ int Run(const Options& options) {
     std::unique_ptr<Engine::DebugOverlay> overlay;
     ConnectInput(app, window, overlay);
     window.Attach(app);
-    if (window.Mode() == Engine::DisplayMode::Windowed)
+    if (window.Mode() != Engine::DisplayMode::Null && window.HasGpu()) {
         overlay = std::make_unique<Engine::DebugOverlay>(window, app.Scenes());
+        overlay->SetVisible(options.overlay);
+    }
+    Kestrune::Debug::DebugTools::AttachOverlay(overlay.get());
+    Kestrune::Debug::DebugTools::SetTesterMode(options.tester);
+    if (options.tester && !Kestrune::Debug::DebugTools::Compiled)
+        Engine::Log::Warning("--tester: this build has no tester tools");
+
+    auto services = std::make_unique<Services>(options, *content, app);
+    std::unique_ptr<Engine::Profile::FrameProfiler> profiler;
+    if (options.stats) profiler = std::make_unique<Engine::Profile::FrameProfiler>(app);
 
     app.Scenes().LoadScene(first);
     if (window.Mode() == Engine::DisplayMode::Windowed) {
         Engine::Log::Info("window: " + std::to_string(window.Width()) + "x" +
                           std::to_string(window.Height()) + ", F1 toggles the overlay");
-        RunWindowed(app, window, options.frames);
+        RunWindowed(app, window, options.frames, profiler.get());
     } else {
         int64_t frames = options.frames.value_or(
             screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
         Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: up to " +
                           std::to_string(frames) + " frames at " + std::to_string(options.fixedDt) +
                           " s");
-        for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i) app.RunFrame(options.fixedDt);
+        for (int64_t i = 0; i < frames && !app.QuitRequested(); ++i)
+            RunOneFrame(app, options.fixedDt, profiler.get());
     }
     int code = 0;
     if (screenshot) {
@@ -125,8 +152,14 @@ int Run(const Options& options) {
     app.Quit();
     Engine::Log::Info("finished after " + std::to_string(Engine::Time::FrameCount()) +
                       " frames, game time " + std::to_string(Engine::Time::GameTime()) + " s");
+    Kestrune::Debug::DebugTools::AttachOverlay(nullptr);
+    if (profiler) {
+        std::cout << profiler->Report() << std::flush;
+        profiler.reset();
+    }
     overlay.reset();
     app.Scenes().UnloadAll();
+    services.reset();
     return code;
 }
 

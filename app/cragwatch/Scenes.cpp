@@ -1,18 +1,33 @@
 #include "app/cragwatch/Scenes.h"
 
-#include "app/cragwatch/HeartbeatScene.h"
-#include "app/cragwatch/SandboxScene.h"
+#include "app/cragwatch/Run.h"
 #include "app/cragwatch/SightPreviewScene.h"
-#include "app/cragwatch/UiGalleryScene.h"
+#include "samples/gallery/UiGalleryScene.h"
+#include "samples/heartbeat/HeartbeatScene.h"
+#include "samples/sandbox/Sandbox.h"
 
 namespace Cragwatch::App {
 
-// One line per scene; each module's demo scene registers itself through its own function.
-void RegisterScenes(Engine::SceneManager& scenes, const Options& options) {
-    RegisterHeartbeatScene(scenes, options);
-    RegisterSandboxScene(scenes, options);
-    RegisterSightPreviewScene(scenes, options);
-    RegisterUiGalleryScene(scenes, options);
+namespace {
+// The round plays itself when nobody can play it (no display, --headless, a screenshot).
+Sandbox::SandboxConfig SandboxFor(const SceneContext& context) {
+    const Options& options = context.options;
+    Sandbox::SandboxConfig config;
+    config.ticker = &context.ticker;
+    config.autopilot = options.headless || !options.screenshot.empty() || !HasDisplay();
+    // Without a frame budget an unattended round ends the run.
+    config.quitWhenOver = config.autopilot && !options.frames && options.screenshot.empty();
+    config.silent = options.headless || !HasDisplay();
+    return config;
+}
+}  // namespace
+
+// One line per scene.
+void RegisterScenes(Engine::SceneManager& scenes, const SceneContext& context) {
+    Samples::RegisterHeartbeatScene(scenes, context.ticker);
+    Sandbox::RegisterSandboxScene(scenes, SandboxFor(context));
+    Samples::RegisterUiGalleryScene(scenes, context.ticker);
+    RegisterSightPreviewScene(scenes, context.options);
 }
 
 // The round, in a window and headless alike (headless, the autopilot plays it).
@@ -21,7 +36,7 @@ std::string DefaultScene() {
 }
 
 int64_t DefaultHeadlessFrames(const std::string& scene, float frameTime) {
-    return scene == "sandbox" ? SandboxFrameLimit(frameTime) : 600;
+    return scene == "sandbox" ? Sandbox::SandboxFrameLimit(frameTime) : 600;
 }
 
 }  // namespace Cragwatch::App

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/content/ContentDatabase.h"
-#include "framework/content/FrameworkTypes.h"
+#include "framework/registration/FrameworkTypes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// A crowd of 100 agents on a 100 × 100 map with 20 carving obstacles, stepped through
-// NavigationSystem (agents as components, transforms moved and turned) against the same
-// crowd stepped directly through Detour on the same mesh; and the time from a door's
-// obstacle being disabled to a complete path through the doorway.
+// A crowd of 10, 100 and 1,000 agents on a 100 × 100 map with 20 carving obstacles,
+// stepped through NavigationSystem (agents as components, transforms moved and turned)
+// against the same crowd stepped directly through Detour on the same mesh; and the time
+// from a door's obstacle being disabled to a complete path through the doorway.
 #include <DetourCrowd.h>
 #include <benchmark/benchmark.h>
 
@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 
 using namespace Engine;
 
 namespace {
-constexpr int kAgents = 100;
+constexpr int kMaxAgents = 1000;
 constexpr int kObstacles = 20;
 constexpr float kDt = 1.f / 60.f;
 
@@ -31,6 +31,7 @@ std::vector<Vector3> Points(unsigned seed, int n) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> pos(-45.f, 45.f);
     std::vector<Vector3> out;
+    out.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) out.push_back({pos(rng), 0.f, pos(rng)});
     return out;
 }
@@ -42,8 +43,10 @@ double Seconds(std::chrono::steady_clock::duration d) {
 struct Map {
     Application app;
     std::vector<NavigationAgent*> agents;
-    Map() {
+    int count;
+    explicit Map(int agentCount) : count(agentCount) {
         NavigationSystem& nav = NavigationSystem::Instance();
+        nav.SetMaxAgents(kMaxAgents);
         if (!nav.Bake(Floor())) return;
         for (auto& p : Points(3, kObstacles)) {
             auto& o = app.Scenes().ActiveScene().CreateObject("Obstacle");
@@ -51,7 +54,7 @@ struct Map {
             o.AddComponent<NavMeshObstacle>().SetSize({3, 2, 3});
         }
         nav.Update(0.f);  // carve
-        for (auto& p : Points(5, kAgents)) {
+        for (auto& p : Points(5, count)) {
             auto& o = app.Scenes().ActiveScene().CreateObject("Agent");
             o.SetPosition(p);
             auto& a = o.AddComponent<NavigationAgent>();
@@ -65,7 +68,7 @@ struct Map {
 struct DirectCrowd {
     dtCrowd* crowd = dtAllocCrowd();
     explicit DirectCrowd(NavigationSystem& nav) {
-        crowd->init(256, 2.f, nav.Mesh().DetourMesh());
+        crowd->init(kMaxAgents, 2.f, nav.Mesh().DetourMesh());
         dtCrowd* ours = nav.Crowd();
         crowd->setObstacleAvoidanceParams(0, ours->getObstacleAvoidanceParams(0));
         *crowd->getEditableFilter(0) = *ours->getFilter(0);
@@ -78,9 +81,9 @@ struct DirectCrowd {
 };
 
 void Retarget(Map& m, DirectCrowd& d, unsigned seed) {
-    auto goals = Points(seed, kAgents);
+    auto goals = Points(seed, m.count);
     const dtNavMeshQuery* q = NavigationSystem::Instance().Mesh().DetourQuery();
-    for (int i = 0; i < kAgents; ++i) {
+    for (int i = 0; i < m.count; ++i) {
         m.agents[static_cast<size_t>(i)]->SetDestination(goals[static_cast<size_t>(i)]);
         dtPolyRef ref = 0;
         float nearest[3];
@@ -90,10 +93,10 @@ void Retarget(Map& m, DirectCrowd& d, unsigned seed) {
     }
 }
 
-void BM_Crowd100OursVsDetour(benchmark::State& state) {
-    Map m;
+void BM_CrowdOursVsDetour(benchmark::State& state) {
+    Map m(static_cast<int>(state.range(0)));
     NavigationSystem& nav = NavigationSystem::Instance();
-    if (!nav.Crowd() || m.agents.size() != kAgents) {
+    if (!nav.Crowd() || static_cast<int>(m.agents.size()) != m.count) {
         state.SkipWithError("the map could not be set up");
         return;
     }
@@ -113,11 +116,16 @@ void BM_Crowd100OursVsDetour(benchmark::State& state) {
         tDirect += Seconds(c - b);
     }
     double n = static_cast<double>(state.iterations());
-    state.counters["ours_us_per_agent"] = tOurs / n / kAgents * 1e6;
-    state.counters["detour_us_per_agent"] = tDirect / n / kAgents * 1e6;
+    state.counters["ours_us_per_agent"] = tOurs / n / m.count * 1e6;
+    state.counters["detour_us_per_agent"] = tDirect / n / m.count * 1e6;
     state.counters["ratio"] = tOurs / tDirect;
 }
-BENCHMARK(BM_Crowd100OursVsDetour)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_CrowdOursVsDetour)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1500);
 
 // A wall across the 100 × 100 map with one door; each iteration opens the door, runs one
 // navigation update and asks for the path through it, then closes it again (untimed).

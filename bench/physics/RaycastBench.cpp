@@ -32,6 +32,7 @@ std::vector<BoxDef> Boxes() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-50.f, 50.f), size(0.5f, 4.f);
     std::vector<BoxDef> out;
+    out.reserve(static_cast<size_t>(kBoxes));
     for (int i = 0; i < kBoxes; ++i)
         out.push_back(
             {{pos(rng), size(rng) * 0.5f, pos(rng)}, {size(rng), size(rng), size(rng)}, i % 3});

@@ -10,9 +10,9 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/core/ObjectTemplate.h"
-#include "framework/content/FrameworkTypes.h"
 #include "framework/core/BaseMono.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
+#include "framework/registration/FrameworkTypes.h"
 
 namespace {
 

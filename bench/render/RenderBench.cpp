@@ -66,7 +66,8 @@ struct World {
         if (!mesh) mesh = box.get();
         for (int i = 0; i < n; ++i) {
             auto& o = app.Scenes().ActiveScene().CreateObject("box");
-            o.SetPosition({(i % 40) - 20.f, 0.f, (i / 40) - 12.f});
+            const int row = i / 40;
+            o.SetPosition({(i % 40) - 20.f, 0.f, static_cast<float>(row) - 12.f});
             o.AddComponent<MeshFilter>().SetSharedMesh(mesh);
             o.AddComponent<MeshRenderer>().SetSharedMaterial(&material);
         }

@@ -1,9 +1,18 @@
-// Counts every global operator new in the benchmark binary that links it (the counter
-// replaces the default one), so a run can report allocations per frame in steady state.
+// The process-wide allocation counter, under the name the benchmarks use.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/profile/AllocationCounter.h"
+
 namespace Bench {
-uint64_t Allocations();
+inline uint64_t Allocations() {
+    return Engine::Profile::Allocations();
 }
+inline void TraceAllocations(bool on) {
+    Engine::Profile::TraceAllocations(on);
+}
+inline bool CountsMalloc() {
+    return Engine::Profile::CountsMalloc();
+}
+}  // namespace Bench

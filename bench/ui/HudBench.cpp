@@ -111,11 +111,19 @@ BENCHMARK(BM_HudUnchanged)->Unit(benchmark::kMicrosecond);
 // CPU side of drawing, without GL calls).
 void BM_HudUnchangedAndSubmitted(benchmark::State& state) {
     Hud hud;
+    hud.Unchanged();
+    UIRenderer::Instance().Draw();
+    uint64_t before = Bench::Allocations();
+    int64_t frames = 0;
     for (auto _ : state) {
         hud.Unchanged();
         UIRenderer::Instance().Draw();
+        ++frames;
     }
     state.counters["quads"] = static_cast<double>(UIRenderer::Instance().LastQuads());
+    state.counters["allocations_per_frame"] =
+        frames ? static_cast<double>(Bench::Allocations() - before) / static_cast<double>(frames)
+               : 0.0;
 }
 BENCHMARK(BM_HudUnchangedAndSubmitted)->Unit(benchmark::kMicrosecond);
 
@@ -141,6 +149,35 @@ void BM_HudRatio(benchmark::State& state) {
     state.counters["rebuilt_over_unchanged"] = unchanged > 0 ? rebuilt / unchanged : 0.0;
 }
 BENCHMARK(BM_HudRatio)->Unit(benchmark::kMillisecond);
+
+// The same with drawing: each frame also hands the canvas to the renderer (null backend),
+// so an unchanged frame must reuse the batch built before, not only the canvas mesh.
+void BM_HudRatioWithDrawing(benchmark::State& state) {
+    Hud hud;
+    using Clock = std::chrono::steady_clock;
+    double rebuilt = 0, unchanged = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            hud.Rebuild();
+            UIRenderer::Instance().Draw();
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            hud.Unchanged();
+            UIRenderer::Instance().Draw();
+        }
+        auto t2 = Clock::now();
+        rebuilt += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        unchanged += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        frames += 10;
+    }
+    state.counters["rebuilt_us"] = rebuilt / static_cast<double>(frames);
+    state.counters["unchanged_us"] = unchanged / static_cast<double>(frames);
+    state.counters["rebuilt_over_unchanged"] = unchanged > 0 ? rebuilt / unchanged : 0.0;
+}
+BENCHMARK(BM_HudRatioWithDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

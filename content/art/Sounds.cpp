@@ -104,6 +104,7 @@ AudioClipPtr Footstep(Ground ground, int variant) {
 
 std::vector<AudioClipPtr> FootstepSet(Ground ground) {
     std::vector<AudioClipPtr> set;
+    set.reserve(4);
     for (int i = 0; i < 4; ++i) set.push_back(Footstep(ground, i));
     return set;
 }

@@ -15,6 +15,18 @@
 
 namespace Engine {
 namespace {
+// Animators in the order they were enabled. While UpdateAll walks the list, a disabled one
+// leaves a hole instead, so the walk's indices stay valid.
+struct EnabledAnimators {
+    std::vector<Animator*> list;
+    int walking = 0;
+    bool holes = false;
+};
+EnabledAnimators& Running() {
+    static EnabledAnimators e;
+    return e;
+}
+
 // More passes than this over a looping clip in one frame are skipped (their events too):
 // a stalled frame must not fire hundreds of footsteps.
 constexpr int MaxPassesPerUpdate = 8;
@@ -114,17 +126,37 @@ void Animator::OnEnable() {
     for (auto& c : Owner().Components())
         if (auto* ik = dynamic_cast<TwoBoneIKConstraint*>(c.get()); ik && ik->IsActiveAndEnabled())
             AddConstraint(*ik);
-    if (auto* app = Application::Current()) {
-        phaseToken_ = app->AddPhaseCallback(FramePhase::Animation, [this] {
-            Update(unscaledTime_ ? Time::UnscaledDeltaTime() : Time::DeltaTime());
-        });
-    }
+    auto* app = Application::Current();
+    if (!app) return;  // nothing runs the frame, so nothing to evaluate in it
+    Running().list.push_back(this);
+    if (!app->IsBound(FrameSystem::Animators))
+        app->BindSystem(FrameSystem::Animators, [] { UpdateAll(); });
 }
 
 void Animator::OnDisable() {
-    if (auto* app = Application::Current(); app && phaseToken_)
-        app->RemovePhaseCallback(FramePhase::Animation, phaseToken_);
-    phaseToken_ = 0;
+    EnabledAnimators& e = Running();
+    auto it = std::find(e.list.rbegin(), e.list.rend(), this);
+    if (it == e.list.rend()) return;
+    if (e.walking > 0) {
+        *it = nullptr;  // UpdateAll compacts once it is done
+        e.holes = true;
+    } else {
+        e.list.erase(std::next(it).base());
+    }
+}
+
+void Animator::UpdateAll() {
+    EnabledAnimators& e = Running();
+    ++e.walking;
+    const size_t n = e.list.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (Animator* a = e.list[i])
+            a->Update(a->unscaledTime_ ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+    }
+    if (--e.walking == 0 && e.holes) {
+        std::erase(e.list, nullptr);
+        e.holes = false;
+    }
 }
 
 bool Animator::Alive() const {

@@ -64,8 +64,11 @@ public:
     bool UnscaledTime() const { return unscaledTime_; }
     void SetUnscaledTime(bool on) { unscaledTime_ = on; }
 
-    // Advances and evaluates by `dt` seconds (the frame phase calls this).
+    // Advances and evaluates by `dt` seconds (UpdateAll calls this).
     void Update(float dt);
+    // The Animators frame system: every enabled animator, in the order they were enabled;
+    // one enabled while this runs starts next frame.
+    static void UpdateAll();
     // The last evaluated local pose and its skin matrices (model x inverse bind).
     const Pose& CurrentPose() const { return pose_; }
     const std::vector<Matrix4>& SkinMatrices();
@@ -155,7 +158,6 @@ private:
     float speed_ = 1.f;
     bool applyRootMotion_ = false;
     bool unscaledTime_ = false;
-    Event<>::Token phaseToken_ = 0;
 };
 
 }  // namespace Engine

@@ -97,16 +97,34 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float gain) {
             } else {
                 l = r = s[i] + (s[j] - s[i]) * frac;
             }
-            out[2 * f] += l * gain;
+            out[2 * static_cast<ptrdiff_t>(f)] += l * gain;
             out[2 * f + 1] += r * gain;
         }
         v.position += v.step;
     }
 }
 
+void AudioMixer::Advance(long long frames) {
+    if (frames <= 0) return;
+    for (auto& v : voices_) {
+        if (!v.clip) continue;
+        const auto n = static_cast<double>(v.clip->FrameCount());
+        // As mixing would: a one-shot ends once a frame starts at or past its end.
+        const double last = v.position + v.step * static_cast<double>(frames - 1);
+        if (!v.loop) {
+            if (last >= n)
+                v.clip.reset();
+            else
+                v.position = last + v.step;
+            continue;
+        }
+        v.position = std::fmod(last, n) + v.step;
+    }
+}
+
 void AudioMixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
-    std::fill(out, out + 2 * frames, 0.f);
+    std::fill(out, out + 2 * static_cast<ptrdiff_t>(frames), 0.f);
     for (auto& v : voices_) {
         if (!v.clip) continue;
         const bool silent = muted_ || groupMuted_[static_cast<int>(v.group)];

@@ -40,6 +40,9 @@ public:
 
     // Writes `frames` stereo frames (2 floats each) to `out`, advancing every voice.
     void Mix(float* out, int frames);
+    // Moves every voice on by `frames` output frames without producing samples (what the
+    // null device does: nobody hears it, so voices only need to start and end on time).
+    void Advance(long long frames);
 
 private:
     struct Voice {

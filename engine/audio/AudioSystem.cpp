@@ -37,7 +37,6 @@ bool AudioSystem::Open(const std::string& driver) {
     if (open_) return device_ != 0;
     open_ = true;
     nullClock_ = Time::RealtimeAsDouble();
-    scratch_.assign(2 * 1024, 0.f);
     std::string why;
     // A named driver is started on its own; otherwise SDL picks (SDL_AUDIODRIVER).
     const bool ok = driver.empty() ? SDL_InitSubSystem(SDL_INIT_AUDIO) == 0
@@ -70,7 +69,6 @@ void AudioSystem::OpenNull() {
     if (open_) Close();
     open_ = true;
     nullClock_ = Time::RealtimeAsDouble();
-    scratch_.assign(2 * 1024, 0.f);
     if (!reported_) Log::Info("audio: headless run; sounds mix into a null device");
     reported_ = true;
 }
@@ -95,15 +93,9 @@ void AudioSystem::Pump() {
     auto frames = static_cast<long long>((now - nullClock_) * mixer_.SampleRate());
     if (frames <= 0) return;
     nullClock_ += static_cast<double>(frames) / mixer_.SampleRate();
-    // A long stall only needs the voices to end, not every sample mixed.
-    frames = std::min<long long>(frames, mixer_.SampleRate() * 10LL);
-    const int chunk = static_cast<int>(scratch_.size() / 2);
-    while (frames > 0) {
-        const int n = static_cast<int>(std::min<long long>(frames, chunk));
-        mixer_.Mix(scratch_.data(), n);
-        frames -= n;
-        if (mixer_.ActiveVoices() == 0) break;
-    }
+    // Nobody hears the null device: the voices only move on in time, so starting a sound
+    // or asking about one costs a few operations per voice rather than mixing the samples.
+    mixer_.Advance(frames);
 }
 
 uint32_t AudioSystem::Play(AudioClipPtr clip, float volume, float pitch, bool loop, uint32_t owner,

@@ -57,7 +57,6 @@ private:
     bool reported_ = false;
     int sdlInit_ = 0;  // 1: the audio subsystem, 2: a driver started by name
     double nullClock_ = 0.0;
-    std::vector<float> scratch_;
 };
 
 }  // namespace Engine

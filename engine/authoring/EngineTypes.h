@@ -1,7 +1,6 @@
-// The engine's authored types by name, for content files: colliders, rigid bodies,
-// navigation agents and obstacles, animators, IK constraints, clip samplers, audio sources,
-// the render components and assets, the UI components, and the physics and navigation
-// settings; and physics layer names for objects' "layer".
+// The engine layer's authored types by name, for content files: one call per module that
+// has any (each module registers its own in its <Module>Types header), then this module's
+// own physics and navigation settings.
 #pragma once
 
 #include "engine/content/TypeRegistry.h"
@@ -9,5 +8,7 @@
 namespace Engine::Authoring {
 
 void RegisterEngineTypes(Content::TypeRegistry& types);
+// This module's own: the physics and navigation settings assets.
+void RegisterAuthoringTypes(Content::TypeRegistry& types);
 
 }  // namespace Engine::Authoring

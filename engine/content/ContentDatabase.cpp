@@ -1,7 +1,12 @@
 #include "engine/content/ContentDatabase.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <set>
 #include <sstream>
 
 #include "engine/content/ContentNodes.h"
@@ -30,6 +35,7 @@ struct ContentDatabase::Document {
 struct ContentDatabase::TemplateEntry {
     Document* doc = nullptr;
     ObjectNode root;
+    std::vector<const ObjectTemplate*> instantiates;  // at once when its components run
     std::unique_ptr<ObjectTemplate> prefab;
 };
 
@@ -68,7 +74,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 }
 
 std::string Quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return "\"" + ShortName(s) + "\"";
 }
 }  // namespace
 
@@ -141,6 +147,63 @@ private:
 ContentDatabase::ContentDatabase(const TypeRegistry& types) : types_(types) {}
 ContentDatabase::~ContentDatabase() = default;
 
+namespace {
+namespace fs = std::filesystem;
+
+// Walks one folder without throwing: every entry that cannot be looked at, every folder that
+// cannot be opened and every "*.json" that is not a readable regular file is a problem, and
+// the walk goes on with the rest. Links to folders are not followed (a loop cannot recur).
+void CollectFiles(const fs::path& root, const fs::path& dir, int depth,
+                  std::vector<fs::path>& files, ContentErrors& errors) {
+    // Lexical: a name that loops cannot be resolved, but it can still be named.
+    auto name = [&](const fs::path& p) {
+        std::string r = p.lexically_relative(root).generic_string();
+        return r.empty() ? p.generic_string() : r;
+    };
+    if (depth > MaxDepth) {
+        errors.push_back(
+            {name(dir), "",
+             "folders are nested deeper than " + std::to_string(MaxDepth) + " levels"});
+        return;
+    }
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        errors.push_back({name(dir), "", "the folder cannot be read: " + ec.message()});
+        return;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            errors.push_back(
+                {name(dir), "", "the folder cannot be read to its end: " + ec.message()});
+            return;
+        }
+        const fs::path p = it->path();
+        std::error_code lec, sec;
+        const fs::file_status link = it->symlink_status(lec);
+        if (lec) {
+            errors.push_back({name(p), "", "cannot be examined: " + lec.message()});
+            continue;
+        }
+        const bool isJson = p.extension() == ".json";
+        if (fs::is_directory(link) && !isJson) {
+            CollectFiles(root, p, depth + 1, files, errors);
+            continue;
+        }
+        if (!isJson) continue;
+        const fs::file_status target = fs::status(p, sec);  // through a link
+        if (sec)
+            errors.push_back({name(p), "", "cannot be read: " + sec.message()});
+        else if (fs::is_directory(target))
+            errors.push_back({name(p), "", "is a folder, not a content file"});
+        else if (!fs::is_regular_file(target))
+            errors.push_back({name(p), "", "is not a regular file"});
+        else
+            files.push_back(p);
+    }
+}
+}  // namespace
+
 ContentErrors ContentDatabase::LoadDirectory(const std::filesystem::path& dir) {
     ContentErrors errors;
     std::error_code ec;
@@ -149,18 +212,24 @@ ContentErrors ContentDatabase::LoadDirectory(const std::filesystem::path& dir) {
         return errors;
     }
     std::vector<std::filesystem::path> paths;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") paths.push_back(it->path());
-    }
+    CollectFiles(dir, dir, 0, paths, errors);
     std::sort(paths.begin(), paths.end());
+    if (paths.empty() && errors.empty())
+        errors.push_back({dir.string(), "", "holds no content files (*.json)"});
     std::vector<std::pair<std::string, std::string>> files;
     for (auto& p : paths) {
+        std::string name = p.lexically_relative(dir).generic_string();
+        // Only regular files get here, so opening cannot wait on a pipe.
         std::ifstream in(p, std::ios::binary);
+        if (!in) {
+            errors.push_back(
+                {name, "",
+                 "cannot be read: " + std::error_code(errno, std::generic_category()).message()});
+            continue;
+        }
         std::ostringstream text;
         text << in.rdbuf();
-        std::string name = std::filesystem::relative(p, dir).generic_string();
-        if (!in.good() && !in.eof())
+        if (in.bad())
             errors.push_back({name, "", "cannot be read"});
         else
             files.emplace_back(name, text.str());
@@ -211,8 +280,52 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
                             ContentErrors& errors) {
     auto d = std::make_unique<Document>();
     d->file = file;
+    // The parser keeps the last of two equal keys without a word; a designer who wrote a
+    // field (or "type", or "id") twice is told where.
+    struct Level {
+        bool object;
+        std::set<std::string, std::less<>> keys;
+        std::string key;
+        long index = -1;
+    };
+    std::vector<Level> levels;
+    ContentErrors duplicates;
+    auto pathHere = [&] {
+        std::string path;
+        for (const Level& l : levels)
+            path += "/" + (l.object ? ShortName(l.key) : std::to_string(l.index));
+        return path;
+    };
+    auto element = [&] {
+        if (!levels.empty() && !levels.back().object) ++levels.back().index;
+    };
+    json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                element();
+                levels.push_back({event == json::parse_event_t::object_start, {}, {}, -1});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!levels.empty()) levels.pop_back();
+                break;
+            case json::parse_event_t::key: {
+                Level& l = levels.back();
+                l.key = parsed.get<std::string>();
+                if (!l.keys.insert(l.key).second)
+                    duplicates.push_back(
+                        {file, pathHere(), "the key " + Quoted(l.key) + " appears twice"});
+                break;
+            }
+            case json::parse_event_t::value:
+                element();
+                break;
+        }
+        return true;
+    };
     try {
-        d->root = json::parse(text);
+        d->root = json::parse(text, watch);
     } catch (const json::parse_error& e) {
         errors.push_back({file, "", ParseProblem(e, text)});
         return;
@@ -223,6 +336,10 @@ void ContentDatabase::Parse(const std::string& file, const std::string& text,
         errors.push_back(
             {file, "",
              "malformed JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2))});
+        return;
+    }
+    if (!duplicates.empty()) {
+        errors.insert(errors.end(), duplicates.begin(), duplicates.end());
         return;
     }
     if (!d->root.is_object()) {
@@ -299,16 +416,19 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
         auto it = j.find(key);
         if (it == j.end()) return nullptr;
         if (!check(*it)) {
-            errors.push_back({file, path + "/" + key,
+            errors.push_back({file, path + "/" + ShortName(key),
                               std::string("expected ") + what + ", found " + Describe(*it)});
             ok = false;
             return nullptr;
         }
         return &*it;
     };
+    // The float rule of every field: a component beyond the float range is refused.
     auto isVec3 = [](const json& v) {
-        return v.is_array() && v.size() == 3 &&
-               std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); });
+        return v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const json& x) {
+                   return x.is_number() &&
+                          std::fabs(x.get<double>()) <= std::numeric_limits<float>::max();
+               });
     };
     for (auto item = j.begin(); item != j.end(); ++item) {
         const std::string& key = item.key();
@@ -319,7 +439,7 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
                                     [&](const char* k) { return key == k; }) != std::end(known);
         if (templateRoot && (key == "type" || key == "id")) isKnown = true;
         if (!isKnown) {
-            errors.push_back({file, path + "/" + key,
+            errors.push_back({file, path + "/" + ShortName(key),
                               "unknown field " + Quoted(key) +
                                   " for an object (expected name, active, layer, position, "
                                   "rotation, scale, components, children, template or "
@@ -356,11 +476,10 @@ bool ReadNode(const json& j, const std::string& file, const std::string& path, b
     auto vec = [](const json& v) {
         return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     };
-    if (auto* p = want("position", isVec3, "an array of 3 numbers [x, y, z]"))
-        out.position = vec(*p);
-    if (auto* r = want("rotation", isVec3, "an array of 3 numbers [x, y, z]"))
-        out.rotation = vec(*r);
-    if (auto* s = want("scale", isVec3, "an array of 3 numbers [x, y, z]")) out.scale = vec(*s);
+    const char* vec3 = "an array of 3 numbers [x, y, z] in float range";
+    if (auto* p = want("position", isVec3, vec3)) out.position = vec(*p);
+    if (auto* r = want("rotation", isVec3, vec3)) out.rotation = vec(*r);
+    if (auto* s = want("scale", isVec3, vec3)) out.scale = vec(*s);
     if (auto* cs = want(
             "components", [](const json& v) { return v.is_array(); }, "an array")) {
         for (size_t i = 0; i < cs->size(); ++i) {
@@ -416,17 +535,32 @@ void MakeShadows(ObjectNode& n, const TypeRegistry& types) {
     for (auto& ch : n.children) MakeShadows(ch, types);
 }
 
-void CheckFields(ObjectNode& n, const std::string& file, const TypeRegistry& types,
-                 ReferenceResolver& resolver, ContentErrors& errors) {
+void Report(const CheckContext& c, const std::string& file, const std::string& path,
+            ContentErrors& errors) {
+    for (auto& p : c.problems)
+        errors.push_back({file, p.field.empty() ? path : path + "/" + p.field, p.message});
+}
+
+// Reads every component's fields into its throwaway instance and runs the type checks;
+// `instantiates` gathers the templates those components create as soon as they run.
+void CheckFields(ObjectNode& n, const std::string& file, ReferenceResolver& resolver,
+                 const TypeRegistry& types, ContentErrors& errors,
+                 std::vector<const ObjectTemplate*>& instantiates) {
     CheckOverrides(n, file, types, resolver, errors);
     for (size_t i = 0; i < n.components.size(); ++i) {
         if (!n.shadow[i]) continue;
+        const size_t before = errors.size();
         JsonReader r(*n.components[i].fields, file, n.components[i].path, resolver, errors,
                      n.components[i].type, {"type", "enabled"});
         n.shadow[i]->Fields(r);
         r.Finish();
+        if (errors.size() != before) continue;  // checks see only well-formed fields
+        CheckContext c;
+        types.RunChecks(*n.shadow[i], c);
+        Report(c, file, n.components[i].path, errors);
+        instantiates.insert(instantiates.end(), c.instantiates.begin(), c.instantiates.end());
     }
-    for (auto& ch : n.children) CheckFields(ch, file, types, resolver, errors);
+    for (auto& ch : n.children) CheckFields(ch, file, resolver, types, errors, instantiates);
 }
 
 void DropShadows(ObjectNode& n) {
@@ -480,9 +614,14 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
         if (d->read || it == assets_.end()) continue;
         d->read = true;
         JsonReader r(d->root, d->file, "", assets, errors, d->type, {"type", "id"});
+        const size_t before = errors.size();
         it->second->Fields(r);
         r.Finish();
         it->second->OnAfterDeserialize();
+        if (errors.size() != before) continue;
+        CheckContext c;
+        types_.RunChecks(*it->second, c);
+        Report(c, d->file, "", errors);
     }
     TemplateLookup find = [this](std::string_view id) {
         auto it = templates_.find(id);
@@ -513,7 +652,7 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
         Document& d = *t->doc;
         MakeShadows(t->root, types_);
         ShadowResolver check(*this, {&t->root}, true);
-        CheckFields(t->root, d.file, types_, check, errors);
+        CheckFields(t->root, d.file, check, types_, errors, t->instantiates);
         DropShadows(t->root);
         t->prefab->SetName(t->root.name);
         t->prefab->SetActive(t->root.active);
@@ -532,7 +671,7 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
         bool ok = true;
         for (auto& [key, value] : d.root.items()) {
             if (key == "type" || key == "id" || key == "objects") continue;
-            errors.push_back({d.file, "/" + key,
+            errors.push_back({d.file, "/" + ShortName(key),
                               "unknown field " + Quoted(key) + " for a scene (expected objects)"});
             ok = false;
         }
@@ -555,9 +694,44 @@ void ContentDatabase::Resolve(ContentErrors& errors) {
             roots.push_back(&r);
         }
         ShadowResolver check(*this, roots, false);
-        for (auto& r : s->roots) CheckFields(r, d.file, types_, check, errors);
+        std::vector<const ObjectTemplate*> instantiates;  // a scene is never instantiated
+        for (auto& r : s->roots) CheckFields(r, d.file, check, types_, errors, instantiates);
         for (auto& r : s->roots) DropShadows(r);
     }
+    CheckInstantiationCycles(errors);
+}
+
+// A template whose components instantiate, as soon as they run, a template that leads back
+// to it would instantiate itself until the stack ends: refused here, once per cycle.
+void ContentDatabase::CheckInstantiationCycles(ContentErrors& errors) {
+    std::map<const ObjectTemplate*, TemplateEntry*> byPrefab;
+    for (auto& [id, t] : templates_) byPrefab[t->prefab.get()] = t.get();
+    std::map<const TemplateEntry*, int> state;  // 1 on the current path, 2 done
+    std::vector<const TemplateEntry*> path;
+    std::function<void(const TemplateEntry*)> visit = [&](const TemplateEntry* t) {
+        state[t] = 1;
+        path.push_back(t);
+        for (const ObjectTemplate* next : t->instantiates) {
+            auto it = byPrefab.find(next);
+            if (it == byPrefab.end()) continue;
+            const TemplateEntry* n = it->second;
+            if (state[n] == 1) {
+                std::string chain;
+                auto from = std::find(path.begin(), path.end(), n);
+                for (auto p = from; p != path.end(); ++p) chain += Quoted((*p)->doc->id) + " -> ";
+                chain += Quoted(n->doc->id);
+                errors.push_back({n->doc->file, "",
+                                  "template " + Quoted(n->doc->id) +
+                                      " instantiates itself when it runs: " + chain});
+            } else if (state[n] == 0) {
+                visit(n);
+            }
+        }
+        path.pop_back();
+        state[t] = 2;
+    };
+    for (auto& [id, t] : templates_)
+        if (state[t.get()] == 0) visit(t.get());
 }
 
 DataAsset* ContentDatabase::FindAsset(std::string_view id) const {

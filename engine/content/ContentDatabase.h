@@ -80,6 +80,7 @@ private:
 
     void Parse(const std::string& file, const std::string& text, ContentErrors& errors);
     void Resolve(ContentErrors& errors);
+    void CheckInstantiationCycles(ContentErrors& errors);
 
     const TypeRegistry& types_;
     std::vector<std::unique_ptr<Document>> documents_;

@@ -13,17 +13,21 @@ std::string WithArticle(std::string_view noun) {
     return (vowel ? "an " : "a ") + std::string(noun);
 }
 
+std::string ShortName(std::string_view s) {
+    if (s.size() <= 40) return std::string(s);
+    size_t cut = 37;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(s.substr(0, cut)) + "...";
+}
+
 std::string Describe(const json& j) {
     switch (j.type()) {
         case json::value_t::null:
             return "null";
         case json::value_t::boolean:
             return j.get<bool>() ? "true" : "false";
-        case json::value_t::string: {
-            std::string s = j.get<std::string>();
-            if (s.size() > 40) s = s.substr(0, 37) + "...";
-            return "the string \"" + s + "\"";
-        }
+        case json::value_t::string:
+            return "the string \"" + ShortName(j.get_ref<const std::string&>()) + "\"";
         case json::value_t::array:
             return "an array";
         case json::value_t::object:
@@ -50,8 +54,8 @@ void JsonReader::ReportUnused(const Frame& f) {
     if (!f.node->is_object()) return;
     for (auto& [key, value] : f.node->items()) {
         if (f.used.count(key) || f.reserved.count(key)) continue;
-        errors_.push_back(
-            {file_, f.path + "/" + key, "unknown field \"" + key + "\" for " + f.owner});
+        errors_.push_back({file_, f.path + "/" + ShortName(key),
+                           "unknown field \"" + ShortName(key) + "\" for " + f.owner});
     }
 }
 
@@ -174,7 +178,15 @@ bool JsonReader::Floats(FieldKey k, const json& j, float* out, size_t n, std::st
             Expected(k, what, j);
             return false;
         }
-        out[i] = j[i].get<float>();
+        // One rule for every float: a component beyond the float range is refused, as a
+        // float field is, rather than read as infinity.
+        const double d = j[i].get<double>();
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            Fail(k, "expected " + std::string(what) + " in float range, found the number " +
+                        j[i].dump() + " at index " + std::to_string(i));
+            return false;
+        }
+        out[i] = static_cast<float>(d);
     }
     return true;
 }
@@ -241,11 +253,12 @@ void JsonReader::Asset(FieldKey k, AssetSlot& slot) {
     auto id = j->get<std::string>();
     DataAsset* a = resolver_.FindAsset(id);
     if (!a) {
-        Fail(k, "no asset with id \"" + id + "\" (expected " + WithArticle(slot.expected) + ")");
+        Fail(k, "no asset with id \"" + ShortName(id) + "\" (expected " +
+                    WithArticle(slot.expected) + ")");
         return;
     }
     if (!slot.accepts(a)) {
-        Fail(k, "asset \"" + id + "\" is " + WithArticle(a->TypeName()) + ", expected " +
+        Fail(k, "asset \"" + ShortName(id) + "\" is " + WithArticle(a->TypeName()) + ", expected " +
                     WithArticle(slot.expected));
         return;
     }
@@ -266,7 +279,7 @@ void JsonReader::Template(FieldKey k, const ObjectTemplate*& t) {
     auto id = j->get<std::string>();
     const ObjectTemplate* found = resolver_.FindTemplate(id);
     if (!found)
-        Fail(k, "no object template with id \"" + id + "\"");
+        Fail(k, "no object template with id \"" + ShortName(id) + "\"");
     else
         t = found;
 }

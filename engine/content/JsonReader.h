@@ -79,6 +79,9 @@ private:
 
 // "a string \"ten\"", "the number 3", "an array": what the designer wrote, for messages.
 std::string Describe(const nlohmann::json& j);
+// A name as messages echo it: whole up to 40 bytes, else its first 37 (not splitting a
+// character) and "...", so a huge key or id cannot flood a problem list.
+std::string ShortName(std::string_view name);
 // "a Ticker", "an IntegerVariable".
 std::string WithArticle(std::string_view noun);
 

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/log/Log.h"
@@ -14,6 +15,17 @@ Application*& CurrentApp() {
     static Application* a = nullptr;
     return a;
 }
+
+uint64_t g_frameSerial = 0;   // the last frame number handed out
+uint64_t g_runningFrame = 0;  // the frame being run, 0 between frames
+
+// Clears the running frame however RunFrame leaves.
+struct FrameScope {
+    FrameScope() { g_runningFrame = ++g_frameSerial; }
+    ~FrameScope() { g_runningFrame = 0; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
 }  // namespace
 
 Application::Application(ApplicationConfig config) : config_(config) {
@@ -43,12 +55,33 @@ void Application::RemovePhaseCallback(FramePhase phase, Event<>::Token token) {
     phases_[static_cast<size_t>(phase)].Remove(token);
 }
 
+void Application::BindSystem(FrameSystem system, std::function<void()> run) {
+    if (system < FrameSystem::Count) systems_[static_cast<size_t>(system)] = std::move(run);
+}
+
+void Application::UnbindSystem(FrameSystem system) {
+    if (system < FrameSystem::Count) systems_[static_cast<size_t>(system)] = nullptr;
+}
+
+bool Application::IsBound(FrameSystem system) const {
+    return system < FrameSystem::Count && systems_[static_cast<size_t>(system)];
+}
+
 void Application::RunPhase(FramePhase p) {
     phases_[static_cast<size_t>(p)].Invoke();
+    for (FrameSystem s : SystemsOf(p)) {
+        // A copy: a system may unbind or rebind its slot while it runs.
+        if (std::function<void()> run = systems_[static_cast<size_t>(s)]) run();
+    }
+}
+
+uint64_t Application::FrameSerial() {
+    return g_runningFrame;
 }
 
 void Application::RunFrame(float unscaledDelta) {
     if (!(unscaledDelta >= 0.f)) unscaledDelta = 0.f;  // NaN and negatives: a frozen frame
+    FrameScope frame;
     Time::BeginFrame(unscaledDelta);
 
     scenes_.Update();

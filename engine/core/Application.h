@@ -31,14 +31,24 @@ public:
 
     SceneManager& Scenes() { return scenes_; }
 
-    // Hooks an engine system into a phase; callbacks of a phase run in the order added.
+    // Hooks a callback into a phase (platform input, the ticker, tools); callbacks of a
+    // phase run in the order added, before the phase's engine systems.
     Event<>::Token AddPhaseCallback(FramePhase phase, std::function<void()> cb);
     void RemovePhaseCallback(FramePhase phase, Event<>::Token token);
+    // Puts an engine system in its slot (replacing what was there); FrameOrder decides its
+    // phase and its place in the phase.
+    void BindSystem(FrameSystem system, std::function<void()> run);
+    void UnbindSystem(FrameSystem system);
+    bool IsBound(FrameSystem system) const;
 
     // Runs one frame that took `unscaledDelta` seconds of real time.
     void RunFrame(float unscaledDelta);
     // Runs `frames` frames of `frameTime` each (headless); stops early on Quit().
     void RunFixed(int64_t frames, float frameTime);
+    // The frame RunFrame is running, numbered across every application of this process (so
+    // a new run never repeats a number); 0 outside a frame. A service that must run once a
+    // frame compares it with the number of its last run.
+    static uint64_t FrameSerial();
 
     // Application pause (the system sent the game to the background) and resume.
     void Pause(bool paused);
@@ -60,6 +70,7 @@ private:
     ApplicationConfig config_;
     SceneManager scenes_;
     std::array<Event<>, static_cast<size_t>(FramePhase::Count)> phases_;
+    std::array<std::function<void()>, static_cast<size_t>(FrameSystem::Count)> systems_;
     double accumulator_ = 0.0;
     bool paused_ = false;
     bool quitRequested_ = false;

@@ -16,7 +16,7 @@ public:
     ~DataAsset() override = default;
     // The asset's name (its file or authored name), for logs and lookups.
     const std::string& AssetName() const { return assetName_; }
-    void SetAssetName(std::string n) { assetName_ = std::move(n); }
+    void SetAssetName(const std::string& n) { assetName_ = n; }
 
     virtual void OnAfterDeserialize() {}
     virtual void OnBeforeSerialize() {}

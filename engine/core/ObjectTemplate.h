@@ -20,7 +20,7 @@ public:
         : name_(std::move(name)), recipe_(std::move(recipe)), active_(active) {}
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(const std::string& n) { name_ = n; }
     bool Active() const { return active_; }
     void SetActive(bool a) { active_ = a; }
     void SetRecipe(Recipe r) { recipe_ = std::move(r); }

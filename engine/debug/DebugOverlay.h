@@ -27,6 +27,9 @@ public:
     void Toggle() { visible_ = !visible_; }
     bool WantsInput() const;
     LogConsole& Console() { return console_; }
+    // Opens the log console's window (closed from its title bar otherwise stays closed).
+    void ShowLog() { showLog_ = true; }
+    bool LogShown() const { return showLog_; }
 
     Event<> panels;
 

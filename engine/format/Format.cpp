@@ -7,17 +7,22 @@
 namespace Engine {
 namespace {
 
-// Limits as .NET sets them: larger indices and widths are treated as malformed.
+// Indices and widths are read digit by digit while the value is below this limit, so up to
+// seven digits are taken; one digit more is malformed.
 constexpr int MaxIndexOrWidth = 1'000'000;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-size_t CodePoints(std::string_view s) {
+// Alignment counts UTF-16 units, as the platform's strings do: a character beyond U+FFFF
+// (a four-byte UTF-8 sequence) takes two columns.
+size_t Utf16Units(std::string_view s) {
     size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
+    }
     return n;
 }
 
@@ -25,11 +30,11 @@ int ReadNumber(std::string_view f, size_t& pos, const char* what) {
     if (pos >= f.size() || !IsDigit(f[pos])) throw FormatError(what, pos, f);
     size_t start = pos;
     int value = 0;
-    while (pos < f.size() && IsDigit(f[pos])) {
+    while (pos < f.size() && IsDigit(f[pos]) && value < MaxIndexOrWidth) {
         value = value * 10 + (f[pos] - '0');
-        if (value >= MaxIndexOrWidth) throw FormatError("number is too large", start, f);
         ++pos;
     }
+    if (pos < f.size() && IsDigit(f[pos])) throw FormatError("number is too large", start, f);
     return value;
 }
 
@@ -50,7 +55,7 @@ void FormatArg::AppendTo(std::string& out, std::string_view format) const {
         case Kind::None:
             return;
         case Kind::Int32:
-            AppendInteger(out, u_.i, format, 32);
+            AppendInteger(out, u_.i, format, bits_);
             return;
         case Kind::Int64:
             AppendInteger(out, u_.i, format, 64);
@@ -150,7 +155,7 @@ void AppendFormatList(std::string& out, std::string_view f, std::span<const Form
         } catch (const FormatError& e) {
             throw FormatError(e.Reason(), formatStart + e.Position(), f);
         }
-        size_t len = CodePoints(std::string_view(out).substr(before));
+        size_t len = Utf16Units(std::string_view(out).substr(before));
         if (static_cast<size_t>(width) > len) {
             size_t pad = width - len;
             if (left) {

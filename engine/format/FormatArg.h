@@ -35,8 +35,9 @@ public:
     FormatArg(std::nullptr_t) {}
     FormatArg(bool v) : kind_(Kind::Bool) { u_.b = v; }
     FormatArg(char v) : kind_(Kind::Char) { u_.c = v; }
-    FormatArg(signed char v) : FormatArg(static_cast<int>(v)) {}
-    FormatArg(short v) : FormatArg(static_cast<int>(v)) {}
+    // Narrow signed kinds keep their width for the two's-complement "X" (-1 is "FF", "FFFF").
+    FormatArg(signed char v) : FormatArg(static_cast<int>(v)) { bits_ = 8; }
+    FormatArg(short v) : FormatArg(static_cast<int>(v)) { bits_ = 16; }
     FormatArg(int v) : kind_(Kind::Int32) { u_.i = v; }
     FormatArg(long v) : kind_(Kind::Int64) { u_.i = v; }
     FormatArg(long long v) : kind_(Kind::Int64) { u_.i = v; }
@@ -77,6 +78,7 @@ private:
         std::string (*format)(const void*, std::string_view);
     };
     Kind kind_ = Kind::None;
+    unsigned char bits_ = 32;  // width of a signed Int32 value's original type
     union U {
         long long i;
         unsigned long long u;

@@ -13,9 +13,10 @@ using FormatDetail::Digits;
 
 // Precision digits above this are refused (they would only build huge strings).
 constexpr int MaxPrecision = 999;
-// Digits of a double (float) past which the standard text switches to exponent form.
-constexpr int DoubleGeneralDigits = 15;
-constexpr int FloatGeneralDigits = 7;
+// Digits of a double (float) past which the standard text switches to exponent form: the
+// round-trip digit counts, so 123456789f prints "123456790" and 1e16 "10000000000000000".
+constexpr int DoubleGeneralDigits = 17;
+constexpr int FloatGeneralDigits = 9;
 constexpr int DoubleCustomDigits = 15;
 constexpr int FloatCustomDigits = 7;
 
@@ -43,10 +44,12 @@ Standard ParseStandard(std::string_view f) {
     s.lower = f[0] >= 'a';
     s.letter = static_cast<char>(s.lower ? f[0] - ('a' - 'A') : f[0]);
     if (f.size() > 1) {
-        if (f.size() - 1 > 3) throw FormatError("precision is too large", 1, f);
+        // Leading zeros are read like any digit ("F0001" is "F1"); the value is what counts.
         s.precision = 0;
-        for (size_t k = 1; k < f.size(); ++k) s.precision = s.precision * 10 + (f[k] - '0');
-        if (s.precision > MaxPrecision) throw FormatError("precision is too large", 1, f);
+        for (size_t k = 1; k < f.size(); ++k) {
+            s.precision = s.precision * 10 + (f[k] - '0');
+            if (s.precision > MaxPrecision) throw FormatError("precision is too large", 1, f);
+        }
     }
     return s;
 }
@@ -176,9 +179,8 @@ void AppendIntegerStandard(std::string& out, const Digits& d, uint64_t hexBits, 
         case 'E':
             AppendScientific(out, d, s.precision < 0 ? 6 : s.precision, s.lower ? 'e' : 'E');
             return;
-        case 'G':
-        case 'R': {
-            if (s.precision <= 0 || s.letter == 'R') {
+        case 'G': {
+            if (s.precision <= 0) {
                 AppendGeneral(out, d, std::max(d.scale, 1), 'E');
             } else {
                 Digits r = d;

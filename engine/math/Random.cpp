@@ -1,5 +1,7 @@
 #include "engine/math/Random.h"
 
+#include <cmath>
+
 namespace Engine {
 
 namespace {
@@ -48,7 +50,16 @@ float Random::Value() {
 }
 
 float Random::Range(float min, float max) {
-    return min + (max - min) * Value();
+    return RangeAt(min, max, Value());
+}
+
+float Random::RangeAt(float min, float max, float t) {
+    float span = max - min;
+    // min + span * t can round past max (t = 1 with a span that is not exact); the ends are
+    // where the range says. A span too wide for a float blends the ends instead.
+    float v = std::isfinite(span) ? min + span * t : min * (1.f - t) + max * t;
+    const float lo = std::fmin(min, max), hi = std::fmax(min, max);
+    return std::fmin(std::fmax(v, lo), hi);
 }
 
 int Random::Range(int min, int max) {

@@ -20,6 +20,8 @@ public:
     float Value();
     // Uniform in [min, max], both ends inclusive.
     float Range(float min, float max);
+    // The value Range gives for the unit draw t in [0, 1]; never outside [min, max].
+    static float RangeAt(float min, float max, float t);
     // Uniform integer in [min, max); returns min when max <= min.
     int Range(int min, int max);
     Vector3 InsideUnitSphere();

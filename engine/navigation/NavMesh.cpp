@@ -107,7 +107,9 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath&
     int ncorners = 0;
     d.query->findStraightPath(&a.x, &end.x, polys, npolys, straight, nullptr, nullptr, &ncorners,
                               kMaxPathPolys);
-    for (int i = 0; i < ncorners; ++i) path.corners.push_back(FromDt(&straight[i * 3]));
+    path.corners.reserve(static_cast<size_t>(ncorners));  // one allocation at most, reused
+    for (int i = 0; i < ncorners; ++i)
+        path.corners.push_back(FromDt(&straight[static_cast<size_t>(i) * 3]));
     path.status =
         polys[npolys - 1] == sb ? NavMeshPathStatus::Complete : NavMeshPathStatus::Partial;
     return !path.corners.empty();

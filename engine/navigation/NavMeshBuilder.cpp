@@ -147,7 +147,7 @@ int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx
     for (auto& solid : solids) {
         float poly[12];
         for (int k = 0; k < 4; ++k) {
-            poly[k * 3] = solid.footprint[k].x;
+            poly[static_cast<size_t>(k) * 3] = solid.footprint[k].x;
             poly[k * 3 + 1] = solid.minY;
             poly[k * 3 + 2] = solid.footprint[k].y;
         }

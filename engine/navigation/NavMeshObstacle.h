@@ -3,6 +3,8 @@
 // (beyond the move threshold) re-carves it where it now is.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -40,6 +42,9 @@ private:
     bool dirty_ = true;
     Vector3 carvedAt_{0.f};
     float carvedYaw_ = 0.f;
+    // The pose last looked at: an obstacle that has not moved since costs one comparison.
+    Vector3 seenPosition_{NAN};
+    Quaternion seenRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace Engine

@@ -64,8 +64,8 @@ bool NavigationAgent::SetDestination(const Vector3& target) {
     NavigationSystem& nav = NavigationSystem::Instance();
     const std::string& name = Owner().Name();
     if (!Finite(target)) {
-        Log::Warning("NavigationAgent on '" + name + "' was given a destination that is not a number",
-                     name);
+        Log::Warning(
+            "NavigationAgent on '" + name + "' was given a destination that is not a number", name);
         return false;
     }
     if (!IsActiveAndEnabled() || !nav.Place(*this, true)) {
@@ -128,7 +128,7 @@ float NavigationAgent::RemainingDistance() const {
     if (PathPending() || ag->ncorners == 0) return glm::distance(from, FromDt(ag->targetPos));
     float d = 0.f;
     for (int i = 0; i < ag->ncorners; ++i) {
-        Vector3 c = FromDt(&ag->cornerVerts[i * 3]);
+        Vector3 c = FromDt(&ag->cornerVerts[static_cast<size_t>(i) * 3]);
         d += glm::distance(from, c);
         from = c;
     }
@@ -156,8 +156,8 @@ bool NavigationAgent::Warp(const Vector3& position) {
     NavigationSystem& nav = NavigationSystem::Instance();
     const std::string& name = Owner().Name();
     if (!Finite(position)) {
-        Log::Warning("NavigationAgent on '" + name + "' cannot warp to a point that is not a number",
-                     name);
+        Log::Warning(
+            "NavigationAgent on '" + name + "' cannot warp to a point that is not a number", name);
         if (crowdIndex_ >= 0) Owner().SetPosition(lastWritten_);
         return false;
     }

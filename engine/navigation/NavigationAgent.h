@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/NavigationAgent.h"
+#include "engine/core/INavigationAgent.h"
 #include "engine/math/Math.h"
 
 namespace Engine {

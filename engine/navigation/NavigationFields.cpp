@@ -1,8 +1,8 @@
 // The authored fields of agents and obstacles, through their setters once they are on an
 // object (so bad values are refused with the usual warning and obstacles re-carve).
 #include "engine/core/Fields.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 
 namespace Engine {
 

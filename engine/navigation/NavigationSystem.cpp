@@ -7,9 +7,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/time/Time.h"
 
 namespace Engine {
@@ -34,7 +34,7 @@ NavigationSystem& NavigationSystem::Instance() {
     b.app = app;
     if (app) {
         NavigationSystem* s = b.system.get();
-        app->AddPhaseCallback(FramePhase::Navigation, [s] { s->Update(Time::DeltaTime()); });
+        app->BindSystem(FrameSystem::Navigation, [s] { s->Update(Time::DeltaTime()); });
         app->shuttingDown.Add([] {
             Bound().system.reset();
             Bound().app = nullptr;
@@ -122,7 +122,8 @@ bool NavigationSystem::Place(NavigationAgent& a, bool logFailure) {
     const std::string& name = a.Owner().Name();
     auto fail = [&](const std::string& why) {
         if (logFailure && !a.offMeshLogged_)
-            Log::Warning("NavigationAgent on '" + name + "' " + why + "; it stays where it is", name);
+            Log::Warning("NavigationAgent on '" + name + "' " + why + "; it stays where it is",
+                         name);
         a.offMeshLogged_ = true;
         return false;
     };
@@ -159,6 +160,12 @@ void NavigationSystem::UpdateObstacles() {
     if (!mesh_.IsBuilt()) return;
     for (auto* o : obstacles_) {
         SceneObject& obj = o->Owner();
+        Vector3 position = obj.Position();
+        Quaternion rotation = obj.Rotation();
+        // The same pose as last time gives the same answer as last time: nothing to do.
+        if (!o->dirty_ && position == o->seenPosition_ && rotation == o->seenRotation_) continue;
+        o->seenPosition_ = position;
+        o->seenRotation_ = rotation;
         Vector3 at = obj.TransformPoint(o->center_);
         float yaw = obj.EulerAnglesWorld().y;
         // A failed placement (a bad pose) is retried once the pose changes.

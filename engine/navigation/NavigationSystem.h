@@ -3,6 +3,7 @@
 // and moves and turns the agents' transforms.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // Bakes from the scene's solid static colliders (see CollectSceneGeometry).
     bool BakeScene(const Scene& scene, const NavMeshBuildSettings& settings = {},
                    LayerMask walkableMask = LayerMask::Everything());
+    // How many agents the crowd holds (a setting; 256 by default). Takes effect at the next
+    // bake; agents beyond it stay where they are, with a warning.
+    void SetMaxAgents(int maxAgents) { maxAgents_ = std::max(1, maxAgents); }
+    int MaxAgents() const { return maxAgents_; }
     NavMesh& Mesh() { return mesh_; }
     const NavMesh& Mesh() const { return mesh_; }
 

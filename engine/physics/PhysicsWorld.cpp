@@ -28,7 +28,6 @@ struct LayerFilter : btOverlapFilterCallback {
 struct Binding {
     std::unique_ptr<PhysicsWorld> world;
     Application* app = nullptr;
-    Event<>::Token step = 0, events = 0, shutdown = 0;
 };
 Binding& Bound() {
     static Binding b;
@@ -51,11 +50,11 @@ PhysicsWorld& PhysicsWorld::Instance() {
     b.app = app;
     if (app) {
         PhysicsWorld* w = b.world.get();
-        app->AddPhaseCallback(FramePhase::PhysicsStep, [w] { w->Step(Time::FixedDeltaTime()); });
-        app->AddPhaseCallback(FramePhase::PhysicsEvents, [w] { w->DispatchEvents(); });
+        app->BindSystem(FrameSystem::PhysicsStep, [w] { w->Step(Time::FixedDeltaTime()); });
+        app->BindSystem(FrameSystem::PhysicsEvents, [w] { w->DispatchEvents(); });
         // Agents and animation move objects after the fixed steps; late queries must see it.
-        app->AddPhaseCallback(FramePhase::Routines, [w] { w->MarkStale(); });
-        app->AddPhaseCallback(FramePhase::Animation, [w] { w->MarkStale(); });
+        app->BindSystem(FrameSystem::PhysicsResync, [w] { w->MarkStale(); });
+        app->BindSystem(FrameSystem::AnimationResync, [w] { w->MarkStale(); });
         // Scenes are gone by now, so no collider points at the world any more.
         app->shuttingDown.Add([] {
             Bound().world.reset();

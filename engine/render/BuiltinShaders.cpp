@@ -26,14 +26,16 @@ uniform vec4 cw_Blobs[16]; uniform int cw_BlobCount;
 // Soft round shadows under casters: strongest right below, fading with height and radius.
 float BlobShadow(vec3 p) {
     float s = 0.0;
-    for (int i = 0; i < 16; ++i) {
-        if (i >= cw_BlobCount) break;
+    for (int i = 0; i < cw_BlobCount; ++i) {
         vec4 b = cw_Blobs[i];
         float h = b.y - p.y + 0.05;
-        if (h <= 0.0) continue;
         float r = b.w * 1.15 + h * 0.25;
-        float k = 1.0 - smoothstep(r * 0.3, r, length(p.xz - b.xz));
-        s = max(s, k * (1.0 - clamp(h / 3.0, 0.0, 1.0)));
+        vec2 d = p.xz - b.xz;
+        // smoothstep(0.3 r, r, |d|), written out so the divide becomes one reciprocal.
+        float t = clamp((sqrt(dot(d, d)) - 0.3 * r) * (1.0 / (0.7 * r)), 0.0, 1.0);
+        float k = 1.0 - t * t * (3.0 - 2.0 * t);
+        float fade = clamp(1.0 - h * (1.0 / 3.0), 0.0, 1.0);
+        s = max(s, h > 0.0 ? k * fade : 0.0);
     }
     return s;
 }
@@ -99,17 +101,26 @@ const char* FullscreenVertex = R"(
 out vec2 v_uv;
 void main() { v_uv = a_uv0; gl_Position = vec4(a_position.xy, 0.0, 1.0); }
 )";
-const char* BlitFragment = R"(
+// Full-screen passes read one texel per pixel when an image matches the output: fetching it
+// gives the same value as filtering at the texel's centre, for less work per pixel.
+const char* ReadPixel = R"(
+vec4 ReadPixel(sampler2D t, vec2 uv) {
+    ivec2 size = textureSize(t, 0);
+    if (size == ivec2(cw_ScreenParams.xy)) return texelFetch(t, ivec2(gl_FragCoord.xy), 0);
+    return texture(t, uv);
+}
+)";
+const char* BlitBody = R"(
 uniform sampler2D _MainTex;
 in vec2 v_uv; out vec4 o_color;
-void main() { o_color = texture(_MainTex, v_uv); }
+void main() { o_color = ReadPixel(_MainTex, v_uv); }
 )";
-const char* FogOfWarFragment = R"(
+const char* FogOfWarBody = R"(
 uniform sampler2D _MainTex; uniform sampler2D _FOWTex; uniform vec4 _FOWColor;
 in vec2 v_uv; out vec4 o_color;
 void main() {
-    vec4 c = texture(_MainTex, v_uv);
-    float seen = texture(_FOWTex, v_uv).r;
+    vec4 c = ReadPixel(_MainTex, v_uv);
+    float seen = ReadPixel(_FOWTex, v_uv).r;
     o_color = vec4(c.rgb * mix(_FOWColor.rgb, vec3(1.0), seen), c.a);
 }
 )";
@@ -253,8 +264,8 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             st.zWrite = 0;
             st.cull = CullMode::Off;
             auto s = std::make_unique<Shader>(
-                "FogOfWar",
-                std::vector<ShaderPass>{{"fog", FullscreenVertex, FogOfWarFragment, st}});
+                "FogOfWar", std::vector<ShaderPass>{{"fog", FullscreenVertex,
+                                                     std::string(ReadPixel) + FogOfWarBody, st}});
             s->Defaults().SetColor("_FOWColor", Color(0.3f, 0.3f, 0.38f, 1.f));
             return s;
         }
@@ -335,7 +346,8 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             st.zWrite = 0;
             st.cull = CullMode::Off;
             return std::make_unique<Shader>(
-                "Blit", std::vector<ShaderPass>{{"copy", FullscreenVertex, BlitFragment, st}});
+                "Blit", std::vector<ShaderPass>{
+                            {"copy", FullscreenVertex, std::string(ReadPixel) + BlitBody, st}});
         }
         case BuiltinShader::Normals: {
             auto s = std::make_unique<Shader>(

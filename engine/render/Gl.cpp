@@ -29,7 +29,16 @@ unsigned Generation() {
     return Gen();
 }
 bool IsEs() {
-    return Available() && !epoxy_is_desktop_gl();
+    // Asked per draw and per query: the loader's answer costs a library lookup (and its
+    // allocations) every time, so it is kept for the life of the context.
+    static unsigned askedIn = 0;
+    static bool es = false;
+    if (!Available()) return false;
+    if (askedIn != Gen()) {
+        es = !epoxy_is_desktop_gl();
+        askedIn = Gen();
+    }
+    return es;
 }
 
 bool CheckErrors(const char* where) {

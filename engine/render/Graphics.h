@@ -1,8 +1,6 @@
-// The frame renderer: each frame it walks the enabled cameras in depth order, culls the
-// enabled renderers by layer and view volume, sorts what is left (opaque by material and
-// mesh, transparent back to front), draws runs of the same material and mesh as one
-// instanced call, then runs the overlay hooks (UI, debug) over the output. On the null
-// backend it does everything but the GL calls, so visibility queries and stats still work.
+// The frame renderer: each frame it runs a camera pass for every enabled camera in depth
+// order (cull, sort, draw in instanced runs, post-process), then the overlay hooks (UI,
+// debug) over the output, timing the whole on the CPU and, where the driver can, the GPU.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
+#include "engine/render/FrameUniforms.h"
 #include "engine/render/Properties.h"
 
 namespace Engine {
@@ -20,23 +19,6 @@ class Mesh;
 class RenderTexture;
 class Shader;
 class Texture;
-
-struct FrameStats {
-    int drawCalls = 0;
-    int instancedDrawCalls = 0;
-    int64_t triangles = 0;
-    int visibleRenderers = 0;
-    int cameras = 0;
-    double cpuMs = 0.0;   // CPU time of the render phase
-    double gpuMs = -1.0;  // GPU time of an earlier frame; -1 when the driver cannot tell
-};
-
-struct Lighting {
-    Vector3 direction = Normalized(Vector3(0.4f, -1.f, 0.3f));  // the way the light travels
-    Color color{1.f, 0.97f, 0.9f, 1.f};
-    Color ambient{0.35f, 0.38f, 0.45f, 1.f};
-    float blobShadowStrength = 0.55f;
-};
 
 class Graphics {
 public:
@@ -61,6 +43,10 @@ public:
     // Runs of one material and mesh draw as one instanced call (on by default).
     void SetInstancing(bool on) { instancing_ = on; }
     bool Instancing() const { return instancing_; }
+    // Nobody sees the output (a headless run): frames skip the cameras and the overlay,
+    // which only feed the picture (culling, sorting, mesh building), and count nothing.
+    void SetOutputUnseen(bool unseen) { outputUnseen_ = unseen; }
+    bool OutputUnseen() const { return outputUnseen_; }
 
     // Draws `source` (as "_MainTex") through `material` over all of `target` (nullptr: the
     // output); `pass` -1 draws every pass.
@@ -91,9 +77,9 @@ private:
     PropertySet globals_;
     Lighting light_;
     bool instancing_ = true;
+    bool outputUnseen_ = false;
     FrameStats stats_;
     FrameStats last_;
-    friend struct GraphicsAccess;
 };
 
 }  // namespace Engine

@@ -121,7 +121,11 @@ void TrailRenderer::Clear() {
 
 void TrailRenderer::Sample() {
     float now = Time::GameTime();
-    while (!points_.empty() && now - points_.front().time > time) points_.pop_front();
+    // Drop expired points from the front in place: the storage is kept, so a trail that
+    // keeps moving allocates nothing (a deque would allocate a block every few hundred).
+    size_t expired = 0;
+    while (expired < points_.size() && now - points_[expired].time > time) ++expired;
+    points_.erase(points_.begin(), points_.begin() + static_cast<long>(expired));
     if (!emitting) return;
     Vector3 p = Owner().Position();
     if (points_.empty() || Magnitude(p - points_.back().position) >= minVertexDistance)

@@ -3,7 +3,6 @@
 // material whose shader expands vertices the same way).
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -78,7 +77,7 @@ private:
         Vector3 position;
         float time;
     };
-    std::deque<Point> points_;
+    std::vector<Point> points_;  // oldest first
     std::vector<Vector3> line_;
     Mesh mesh_;
     std::vector<Vector3> pos_, dir_;

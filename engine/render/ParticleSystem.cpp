@@ -104,6 +104,9 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
+    // Room for the cap up front (bounded), so bursts later in a run do not grow it.
+    if (count > 0 && particles_.capacity() == 0)
+        particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 1024)));
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) Spawn();
 }
 

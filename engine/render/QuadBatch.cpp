@@ -55,8 +55,6 @@ void QuadBatch::AddRect(const Rect& r, const Color& c, Texture* texture, const R
 void QuadBatch::End() {
     lastDraws_ = 0;
     if (runs_.empty()) return;
-    Graphics& g = Graphics::Instance();
-    int before = g.Stats().drawCalls;
     mesh_->Clear();
     mesh_->SetVertices(positions_);
     mesh_->SetUVs(0, uvs_);
@@ -70,6 +68,15 @@ void QuadBatch::End() {
         }
         mesh_->SetTriangles(indices_, static_cast<int>(i));
     }
+    Redraw();
+}
+
+void QuadBatch::Redraw() {
+    lastDraws_ = 0;
+    if (runs_.empty()) return;
+    Graphics& g = Graphics::Instance();
+    int before = g.Stats().drawCalls;
+    static const PropertyId mainTex = PropertyToId("_MainTex");
     Matrix4 id(1.f);
     for (size_t i = 0; i < runs_.size(); ++i) {
         const Run& r = runs_[i];
@@ -83,8 +90,7 @@ void QuadBatch::End() {
                 glDisable(GL_SCISSOR_TEST);
             }
         }
-        block_.Clear();
-        block_.SetTexture("_MainTex", r.texture ? r.texture : &g.WhiteTexture());
+        block_.SetTexture(mainTex, r.texture ? r.texture : &g.WhiteTexture());
         g.DrawMeshNow(*mesh_, id, *r.material, static_cast<int>(i), &block_);
     }
     if (Gl::Available()) glDisable(GL_SCISSOR_TEST);

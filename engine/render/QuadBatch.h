@@ -39,6 +39,9 @@ public:
                  const Rect& uv = {0.f, 0.f, 1.f, 1.f}, Material* material = nullptr);
     // Draws everything collected onto the output that is bound now.
     void End();
+    // Draws what the last End() drew again, without collecting or uploading anything (the
+    // quads and their textures must be unchanged since).
+    void Redraw();
 
     size_t QuadCount() const { return quadCount_; }
     // Draw calls End() issued last time.

@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log/Log.h"
 #include "engine/render/Gl.h"
@@ -39,7 +40,7 @@ void GlFormat(TextureFormat f, GLint& internal, GLenum& format) {
     }
 }
 uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 }  // namespace
 
@@ -235,7 +236,7 @@ Image RenderTexture::ReadPixels() {
     for (int y = 0; y < height_; ++y) {  // GL rows are bottom-up
         const uint8_t* src = &raw[static_cast<size_t>(height_ - 1 - y) * width_ * 4];
         uint8_t* dst = &img.rgba[static_cast<size_t>(y) * width_ * 4];
-        for (int x = 0; x < width_; ++x) {
+        for (size_t x = 0; x < static_cast<size_t>(width_); ++x) {
             if (format_ == TextureFormat::R8) {
                 dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = src[x * 4];
                 dst[x * 4 + 3] = 255;

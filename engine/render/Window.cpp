@@ -20,7 +20,12 @@ bool DisplayAvailable() {
 
 Window::Window(const WindowConfig& config) : mode_(config.mode) {
     Screen::Set(config.width, config.height);
-    if (mode_ == DisplayMode::Null) return;
+    Graphics::Instance().SetOutputUnseen(false);
+    if (mode_ == DisplayMode::Null) {
+        unseen_ = !config.rehearseDrawing;
+        Graphics::Instance().SetOutputUnseen(unseen_);
+        return;
+    }
     if (mode_ == DisplayMode::Offscreen && !DisplayAvailable())
         setenv("SDL_VIDEODRIVER", "offscreen", 0);  // EGL without any display server
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -92,6 +97,10 @@ bool Window::CreateContext(const WindowConfig& config) {
 Window::~Window() {
     Detach();
     if (HasGpu()) {
+        for (void*& f : frameFences_) {
+            if (f) glDeleteSync(static_cast<GLsync>(f));
+            f = nullptr;
+        }
         Graphics& g = Graphics::Instance();
         if (g.ScreenTarget() == offscreen_.get()) g.SetScreenTarget(nullptr);
         offscreen_.reset();
@@ -101,6 +110,7 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (unseen_) Graphics::Instance().SetOutputUnseen(false);
 }
 
 int Window::Width() const {
@@ -132,7 +142,23 @@ void Window::PollEvents() {
 }
 
 void Window::Present() {
-    if (mode_ == DisplayMode::Windowed && window_) SDL_GL_SwapWindow(window_);
+    if (mode_ == DisplayMode::Windowed && window_) {
+        SDL_GL_SwapWindow(window_);
+        return;
+    }
+    if (mode_ != DisplayMode::Offscreen) return;
+    // Nothing swaps an offscreen image, so nothing would hand the driver its queued frames:
+    // they pile up in memory until it stalls to catch up. Flush every frame as a swap does,
+    // and keep at most two frames in flight as a window's swap chain would.
+    auto& slot = frameFences_[fenceIndex_];
+    if (slot) {
+        auto sync = static_cast<GLsync>(slot);
+        glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);
+        glDeleteSync(sync);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    fenceIndex_ = (fenceIndex_ + 1) % FramesInFlight;
+    glFlush();
 }
 
 Image Window::ReadScreen() {
@@ -159,10 +185,9 @@ void Window::Attach(Application& app) {
         PollEvents();
         if (closeRequested_ && app_) app_->Quit();
     });
-    animationToken_ =
-        app.AddPhaseCallback(FramePhase::Animation, [] { ParticleSystem::SimulateAll(); });
-    renderToken_ = app.AddPhaseCallback(FramePhase::Render, [this] {
-        TrailRenderer::SampleAll();
+    app.BindSystem(FrameSystem::Particles, [] { ParticleSystem::SimulateAll(); });
+    app.BindSystem(FrameSystem::Trails, [] { TrailRenderer::SampleAll(); });
+    app.BindSystem(FrameSystem::Render, [this] {
         Graphics::Instance().RenderFrame();
         Present();
     });
@@ -172,8 +197,9 @@ void Window::Detach() {
     if (!app_) return;
     if (Application::Current() == app_) {
         app_->RemovePhaseCallback(FramePhase::Input, inputToken_);
-        app_->RemovePhaseCallback(FramePhase::Animation, animationToken_);
-        app_->RemovePhaseCallback(FramePhase::Render, renderToken_);
+        app_->UnbindSystem(FrameSystem::Particles);
+        app_->UnbindSystem(FrameSystem::Trails);
+        app_->UnbindSystem(FrameSystem::Render);
     }
     app_ = nullptr;
 }

@@ -28,6 +28,9 @@ struct WindowConfig {
     int height = 720;
     DisplayMode mode = DisplayMode::Windowed;
     bool vsync = true;
+    // The null backend normally skips culling, sorting and mesh building, since nothing
+    // sees the output; tests of the renderer itself ask for them to run (and be counted).
+    bool rehearseDrawing = false;
 };
 
 class Window {
@@ -55,8 +58,8 @@ public:
     // The output as it is now (top row first); empty on the null backend.
     Image ReadScreen();
 
-    // Input phase: poll; animation phase: particle effects; render phase: trails sample,
-    // Graphics::RenderFrame, then Present. The null backend attaches the same way.
+    // Input phase: poll; binds the Particles, Trails and Render systems (Render is
+    // Graphics::RenderFrame, then Present). The null backend attaches the same way.
     void Attach(Application& app);
     void Detach();
 
@@ -74,11 +77,15 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<RenderTexture> offscreen_;
+    static constexpr int FramesInFlight = 2;
+    void* frameFences_[FramesInFlight] = {};  // offscreen: fences of the frames in flight
+    int fenceIndex_ = 0;
+    bool unseen_ = false;  // this window told the renderer nobody sees its output
     std::string glVersion_ = "none";
     bool closeRequested_ = false;
     bool sdlVideo_ = false;
     Application* app_ = nullptr;
-    Event<>::Token inputToken_ = 0, animationToken_ = 0, renderToken_ = 0;
+    Event<>::Token inputToken_ = 0;
 };
 
 // True when an X11 or Wayland display is there to open a window on.

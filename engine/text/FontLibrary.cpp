@@ -179,7 +179,15 @@ void FontLibrary::Shape(FaceId face, float pixelSize, const std::u32string& text
     // single size keeps HarfBuzz's cached font state.
     SetSize(f, 64);
     float k = pixelSize / 64.f;
-    hb_buffer_t* buf = hb_buffer_create();
+    // One buffer per thread, emptied rather than freed: shaping allocates nothing once it
+    // has held the longest run.
+    struct Buffer {
+        hb_buffer_t* hb = hb_buffer_create();
+        ~Buffer() { hb_buffer_destroy(hb); }
+    };
+    thread_local Buffer shapeBuffer;
+    hb_buffer_t* buf = shapeBuffer.hb;
+    hb_buffer_clear_contents(buf);
     hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()),
                         static_cast<int>(text.size()), static_cast<unsigned>(begin),
                         static_cast<int>(end - begin));
@@ -197,7 +205,6 @@ void FontLibrary::Shape(FaceId face, float pixelSize, const std::u32string& text
         g.offsetY = pos[i].y_offset / 64.f * k;
         out.push_back(g);
     }
-    hb_buffer_destroy(buf);
 }
 
 bool FontLibrary::Rasterize(FaceId face, uint32_t glyph, int pixelSize, bool bold,

@@ -63,9 +63,18 @@ bool NamedColor(std::string_view name, Color& out) {
 
 std::vector<StyledChar> ParseRichText(std::string_view text, bool rich) {
     std::vector<StyledChar> out;
+    ParseRichTextInto(text, rich, out);
+    return out;
+}
+
+void ParseRichTextInto(std::string_view text, bool rich, std::vector<StyledChar>& out) {
+    out.clear();
     out.reserve(text.size());
-    std::vector<Color> colors;
-    std::vector<std::pair<float, float>> sizes;  // (absolute size, scale)
+    // Tag stacks, kept per thread: text that changes every frame parses without allocating.
+    thread_local std::vector<Color> colors;
+    thread_local std::vector<std::pair<float, float>> sizes;  // (absolute size, scale)
+    colors.clear();
+    sizes.clear();
     int bold = 0;
 
     auto emit = [&](char32_t cp, int sprite) {
@@ -154,7 +163,6 @@ std::vector<StyledChar> ParseRichText(std::string_view text, bool rich) {
         }
         emit(DecodeUtf8(text, p), -1);
     }
-    return out;
 }
 
 std::string EscapeRichText(std::string_view text) {

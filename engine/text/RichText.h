@@ -29,6 +29,8 @@ struct StyledChar {
 
 // Parses `text`; with `rich` false every byte is plain text.
 std::vector<StyledChar> ParseRichText(std::string_view text, bool rich = true);
+// The same into `out`, reusing its storage.
+void ParseRichTextInto(std::string_view text, bool rich, std::vector<StyledChar>& out);
 // The text with tags removed (sprites become U+FFFC).
 std::string StripRichText(std::string_view text);
 // `text` made safe to put into rich text: every '<' becomes <lt>, so nothing in it can open,

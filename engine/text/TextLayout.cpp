@@ -50,11 +50,35 @@ bool IsSpace(char32_t cp) {
     return cp == ' ' || cp == '\t' || cp == 0x3000;
 }
 
+struct Metrics {
+    float asc = 0.f, desc = 0.f, height = 0.f;
+};
+
+// Working storage of a layout, kept per thread so a label whose text changes every frame
+// lays out without allocating once the buffers have grown.
+struct Scratch {
+    std::vector<StyledChar> chars;
+    std::vector<Item> items;
+    std::u32string cps;
+    std::vector<FaceId> faces;
+    std::vector<ShapedGlyph> shaped;
+    std::vector<LineSpan> lines;
+    std::vector<Metrics> metrics;
+    std::vector<char> caretSet;
+};
+
+Scratch& ScratchBuffers() {
+    thread_local Scratch s;
+    return s;
+}
+
 void BuildItems(const std::vector<StyledChar>& chars, const TextSettings& s,
-                const std::vector<FaceId>& chain, std::vector<Item>& items) {
+                const std::vector<FaceId>& chain, std::vector<Item>& items, Scratch& scratch) {
     FontLibrary& lib = FontLibrary::Instance();
-    std::u32string cps(chars.size(), U' ');
-    std::vector<FaceId> faces(chars.size(), kNoFace);
+    std::u32string& cps = scratch.cps;
+    cps.assign(chars.size(), U' ');
+    std::vector<FaceId>& faces = scratch.faces;
+    faces.assign(chars.size(), kNoFace);
     for (size_t i = 0; i < chars.size(); ++i) {
         const auto& c = chars[i];
         if (c.sprite >= 0 || c.cp == '\n' || c.cp == '\r') continue;
@@ -71,7 +95,7 @@ void BuildItems(const std::vector<StyledChar>& chars, const TextSettings& s,
         return (c.size > 0.f ? c.size : s.fontSize) * c.sizeScale;
     };
     auto colorOf = [&](const StyledChar& c) { return c.hasColor ? c.color : s.color; };
-    std::vector<ShapedGlyph> shaped;
+    std::vector<ShapedGlyph>& shaped = scratch.shaped;
     for (size_t i = 0; i < chars.size();) {
         const auto& c = chars[i];
         Item base;
@@ -181,10 +205,6 @@ void BreakLines(const std::vector<Item>& items, float scale, float maxWidth,
     lines.push_back(cur);
 }
 
-struct Metrics {
-    float asc = 0.f, desc = 0.f, height = 0.f;
-};
-
 Metrics LineMetrics(const std::vector<Item>& items, const LineSpan& l, float scale, FaceId primary,
                     float baseSize) {
     FontLibrary& lib = FontLibrary::Instance();
@@ -223,14 +243,17 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out, G
     const std::vector<FaceId>& chain = s.faces.empty() ? lib.DefaultChain() : s.faces;
     FaceId primary = chain.empty() ? kNoFace : chain.front();
 
-    std::vector<StyledChar> chars = ParseRichText(text, s.richText);
+    Scratch& scratch = ScratchBuffers();
+    std::vector<StyledChar>& chars = scratch.chars;
+    ParseRichTextInto(text, s.richText, chars);
     out.characters = chars.size();
-    std::vector<Item> items;
+    std::vector<Item>& items = scratch.items;
+    items.clear();
     items.reserve(chars.size());
-    BuildItems(chars, s, chain, items);
+    BuildItems(chars, s, chain, items, scratch);
 
-    std::vector<LineSpan> lines;
-    std::vector<Metrics> metrics;
+    std::vector<LineSpan>& lines = scratch.lines;
+    std::vector<Metrics>& metrics = scratch.metrics;
     auto measure = [&](float scale, float maxWidth, Vector2& extent) {
         BreakLines(items, scale, maxWidth, lines);
         metrics.clear();
@@ -284,7 +307,8 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out, G
 
     out.caretX.assign(chars.size() + 1, 0.f);
     out.caretLine.assign(chars.size() + 1, 0);
-    std::vector<bool> caretSet(chars.size() + 1, false);
+    std::vector<char>& caretSet = scratch.caretSet;
+    caretSet.assign(chars.size() + 1, 0);
     float baseline = top;
     float ppu = s.pixelsPerUnit > 0.f ? s.pixelsPerUnit : 1.f;
     for (size_t li = 0; li < lines.size(); ++li) {
@@ -313,7 +337,7 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out, G
             if (!caretSet[ci]) {
                 out.caretX[ci] = x;
                 out.caretLine[ci] = static_cast<int>(li);
-                caretSet[ci] = true;
+                caretSet[ci] = 1;
             }
             if (!dropped) {
                 GlyphQuad q;
@@ -359,7 +383,7 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out, G
             int ci = items[l.end].charIndex;
             out.caretX[ci] = x;
             out.caretLine[ci] = static_cast<int>(li);
-            caretSet[ci] = true;
+            caretSet[ci] = 1;
         }
     }
     // Fill gaps: a character that produced no item sits where the next one starts, the end
@@ -374,7 +398,7 @@ void LayoutText(std::string_view text, const TextSettings& s, TextLayout& out, G
     }
     out.caretX[chars.size()] = lastX;
     out.caretLine[chars.size()] = lastLine;
-    caretSet[chars.size()] = true;
+    caretSet[chars.size()] = 1;
     for (size_t i = chars.size(); i-- > 0;) {
         if (!caretSet[i]) {
             out.caretX[i] = out.caretX[i + 1];

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Object.h"
+#include "engine/log/Log.h"
 
 namespace Engine {
 
@@ -23,6 +24,8 @@ struct Busy {
 // More passes than this in one advance are dropped: a long frame must not stall on a
 // short looping tween.
 constexpr int MaxPassesPerAdvance = 16;
+// Frames between two warnings about refused advances (a minute at 60 frames a second).
+constexpr uint64_t WarnEveryFrames = 3600;
 }  // namespace
 
 TweenManager& TweenManager::Instance() {
@@ -114,7 +117,21 @@ void TweenManager::Adopt(TweenData& parent, uint32_t childIndex) {
     parent.duration += c.delay + c.duration;
 }
 
-void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
+bool TweenManager::Advance(float scaledDelta, float unscaledDelta) {
+    if (const uint64_t frame = Application::FrameSerial(); frame != 0) {
+        if (frame == advancedFrame_) {
+            // Said now and then, always counted: a second clock would log every frame.
+            ++refused_;
+            if (warnedFrame_ == 0 || frame - warnedFrame_ >= WarnEveryFrames) {
+                warnedFrame_ = frame;
+                Log::Warning(
+                    "tweens: a second advance in one frame was refused; only one "
+                    "ticker may drive them");
+            }
+            return false;
+        }
+        advancedFrame_ = frame;
+    }
     ++advances_;
     {
         Busy busy(advancing_);
@@ -140,6 +157,7 @@ void TweenManager::Advance(float scaledDelta, float unscaledDelta) {
         }
     }
     Compact();
+    return true;
 }
 
 void TweenManager::Compact() {

@@ -1,6 +1,8 @@
 // The tween engine's clock and store. Every tween advances in Advance, on scaled or
 // unscaled time as it was created; the framework ticker calls Advance once per frame after
-// its tick, so "manually updated" tweens and all others share one path. Kill by target,
+// its tick, so "manually updated" tweens and all others share one path. Inside an
+// application frame only the first Advance counts: a second clock (another ticker) is
+// refused and logged, so tweens never run at a multiple of their speed. Kill by target,
 // kill all, and lifetime links to engine objects live here.
 // Steady state allocates nothing: records sit in fixed blocks that are reused, the active
 // list is compacted in place, and callbacks are only invoked. When the application that
@@ -24,9 +26,12 @@ class TweenManager {
 public:
     static TweenManager& Instance();
 
-    // Advances every live tween by this frame's deltas.
-    void Advance(float scaledDelta, float unscaledDelta);
+    // Advances every live tween by this frame's deltas; false (and a warning) when this
+    // application frame already had its advance. Outside a frame every call advances.
+    bool Advance(float scaledDelta, float unscaledDelta);
     int AdvanceCount() const { return advances_; }
+    // Advances refused because their frame had already advanced.
+    int RefusedCount() const { return refused_; }
 
     // Tweens created and not yet ended (sequence children are counted in their sequence).
     size_t ActiveCount() const;
@@ -76,6 +81,9 @@ private:
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;
     int advances_ = 0;
+    int refused_ = 0;
+    uint64_t advancedFrame_ = 0;  // Application::FrameSerial of the last advance
+    uint64_t warnedFrame_ = 0;    // the frame of the last refusal warning
     int advancing_ = 0;
     bool dirty_ = false;
     Application* boundApp_ = nullptr;  // the run whose shutdown kills every tween  // some record

@@ -123,14 +123,27 @@ void Canvas::AllInto(std::vector<Canvas*>& out) {
 }
 
 std::vector<Canvas*> Canvas::SortedForDrawing() {
-    std::vector<Canvas*> out = All();
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    std::vector<Canvas*> out;
+    SortedForDrawingInto(out);
+    return out;
+}
+
+void Canvas::SortedForDrawingInto(std::vector<Canvas*>& out) {
+    AllInto(out);
+    auto before = [](Canvas* a, Canvas* b) {
         int ma = ModeRank(a->EffectiveRenderMode()), mb = ModeRank(b->EffectiveRenderMode());
         if (ma != mb) return ma < mb;
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->serial_ < b->serial_;
-    });
-    return out;
+    };
+    // Stable, in place and without a buffer (std::stable_sort allocates one every call);
+    // there are only ever a few canvases.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void Canvas::UpdateAll() {

@@ -62,6 +62,8 @@ public:
     static void AllInto(std::vector<Canvas*>& out);
     // Drawing order: world space, then camera, then overlay; by sorting order; by age.
     static std::vector<Canvas*> SortedForDrawing();
+    // The same into `out`, reusing its storage (per-frame callers allocate nothing).
+    static void SortedForDrawingInto(std::vector<Canvas*>& out);
     static void UpdateAll();
     void Update();
     void Fields(FieldVisitor& f) override;

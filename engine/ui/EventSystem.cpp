@@ -39,7 +39,8 @@ void EventSystem::Reset() {
 
 void EventSystem::RaycastAll(Vector2 screen, std::vector<RaycastHit>& hits) const {
     hits.clear();
-    auto canvases = Canvas::SortedForDrawing();
+    static std::vector<Canvas*> canvases;  // kept: raycasts per frame allocate nothing
+    Canvas::SortedForDrawingInto(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* c = *it;
         ScreenCamera* cam = c->EventCamera();

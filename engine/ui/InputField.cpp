@@ -33,7 +33,7 @@ void InputField::OnDisable() {
     if (focused_) Deactivate();
 }
 
-void InputField::SetTextWithoutNotify(std::string text) {
+void InputField::SetTextWithoutNotify(const std::string& text) {
     // Invalid bytes become U+FFFD so the caret can always step over them.
     std::string clean = T::EncodeUtf8(T::DecodeUtf8(text));
     if (characterLimit > 0 && T::CodePointCount(clean) > characterLimit)
@@ -42,9 +42,9 @@ void InputField::SetTextWithoutNotify(std::string text) {
     caret_ = anchor_ = text_.size();
 }
 
-void InputField::SetText(std::string text) {
+void InputField::SetText(const std::string& text) {
     std::string before = text_;
-    SetTextWithoutNotify(std::move(text));
+    SetTextWithoutNotify(text);
     if (text_ != before) Changed();
 }
 

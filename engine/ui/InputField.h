@@ -29,8 +29,8 @@ public:
     Event<const std::string&> onEndEdit;
 
     const std::string& Text() const { return text_; }
-    void SetText(std::string text);  // notifies when it changes
-    void SetTextWithoutNotify(std::string text);
+    void SetText(const std::string& text);  // notifies when it changes
+    void SetTextWithoutNotify(const std::string& text);
     bool IsFocused() const { return focused_; }
     void Activate();
     void Deactivate();

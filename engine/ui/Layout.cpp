@@ -10,8 +10,9 @@ namespace Engine::UI {
 
 namespace {
 Vector2 AlignmentFraction(TextAnchor a) {
-    int i = static_cast<int>(a);
-    return {(i % 3) * 0.5f, (i / 3) * 0.5f};  // x: 0 left .. 1 right; y: 0 top .. 1 bottom
+    const int i = static_cast<int>(a), column = i % 3, row = i / 3;
+    return {static_cast<float>(column) * 0.5f,
+            static_cast<float>(row) * 0.5f};  // x: 0 left .. 1 right; y: 0 top .. 1 bottom
 }
 uint64_t Mix(uint64_t h, uint64_t v) {
     return (h ^ v) * 1099511628211ull;

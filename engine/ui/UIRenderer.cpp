@@ -58,6 +58,7 @@ UIRenderer::UIRenderer() : batch_(std::make_unique<Engine::QuadBatch>()) {
 UIRenderer::~UIRenderer() = default;
 
 void UIRenderer::Release() {
+    lastValid_ = false;
     pages_.clear();
     pageRevisions_.clear();
 }
@@ -113,11 +114,50 @@ void UIRenderer::SyncAtlas() {
     }
 }
 
+uint64_t UIRenderer::Signature(const std::vector<Canvas*>& canvases, bool& projected) {
+    // FNV-1a over what decides the batch: each canvas, its mesh revision, where it sits, and
+    // the texture and material of each of its runs.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    projected = false;
+    for (Canvas* c : canvases) {
+        const UIMesh& mesh = c->Mesh();
+        if (mesh.vertices.empty()) continue;
+        if (c->EffectiveRenderMode() != RenderMode::ScreenSpaceOverlay) projected = true;
+        uint64_t rev = c->MeshRevision();
+        Matrix4 m = c->RootMatrix();
+        mix(&c, sizeof c);
+        mix(&rev, sizeof rev);
+        mix(&m[0][0], sizeof(float) * 16);
+        for (const UIDrawBatch& b : mesh.batches) {
+            const void* ptrs[2] = {Lookup(b.texture), MaterialFor(b.shader)};
+            mix(ptrs, sizeof ptrs);
+        }
+    }
+    return h;
+}
+
 void UIRenderer::Draw() {
     SyncAtlas();
+    static std::vector<Canvas*> canvases;  // kept: drawing allocates nothing per frame
+    Canvas::SortedForDrawingInto(canvases);
+    // Nothing changed since the last frame (and nothing follows a camera): hand the batch
+    // built then to the renderer again instead of transforming every quad anew.
+    bool projected = false;
+    uint64_t signature = Signature(canvases, projected);
+    if (!projected && lastValid_ && signature == lastSignature_) {
+        batch_->Redraw();
+        lastDraws_ = batch_->LastDrawCalls();
+        return;
+    }
+    lastSignature_ = signature;
+    lastValid_ = !projected;
     batch_->Begin();
     std::unique_ptr<CameraView> mainView;
-    for (Canvas* c : Canvas::SortedForDrawing()) {
+    for (Canvas* c : canvases) {
         const UIMesh& mesh = c->Mesh();
         if (mesh.vertices.empty()) continue;
         Matrix4 m = c->RootMatrix();

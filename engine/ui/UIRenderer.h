@@ -53,6 +53,8 @@ private:
     UIRenderer();
     void SyncAtlas();
     Engine::Material* MaterialFor(UIShader s);
+    // What the batch is built from, as a hash; `projected` says a canvas follows a camera.
+    uint64_t Signature(const std::vector<class Canvas*>& canvases, bool& projected);
     std::unique_ptr<Engine::QuadBatch> batch_;
     std::unique_ptr<Engine::Material> text_, grey_, textGrey_;
     std::vector<std::unique_ptr<Engine::Texture>> pages_;
@@ -61,6 +63,8 @@ private:
     TextureId next_ = 1;
     int lastDraws_ = 0;
     size_t lastQuads_ = 0;
+    uint64_t lastSignature_ = 0;
+    bool lastValid_ = false;
 };
 
 }  // namespace Engine::UI

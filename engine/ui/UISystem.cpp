@@ -19,7 +19,7 @@ namespace Engine::UI {
 namespace {
 struct Installed {
     Application* app = nullptr;
-    Event<>::Token input = 0, layout = 0, overlay = 0;
+    Event<>::Token overlay = 0;
 };
 Installed g_installed;
 
@@ -67,13 +67,13 @@ void UISystem::Install(Application& app) {
         return cam ? cam->ScreenToWorldPoint({p, distance}) : Vector3(0.f);
     });
     SDL_AddEventWatch(Watch, nullptr);
-    g_installed.input = app.AddPhaseCallback(FramePhase::Input, [] {
+    app.BindSystem(FrameSystem::UiInput, [] {
         SyncScreen();
         Input::Instance().EnsureFrame();
         DrainEvents();
         EventSystem::Current().Process(Input::Instance());
     });
-    g_installed.layout = app.AddPhaseCallback(FramePhase::UILayout, [] { Canvas::UpdateAll(); });
+    app.BindSystem(FrameSystem::UiLayout, [] { Canvas::UpdateAll(); });
     g_installed.overlay = Graphics::Instance().overlay.Add([] { UIRenderer::Instance().Draw(); });
 }
 
@@ -85,8 +85,8 @@ void UISystem::Uninstall() {
         g_queue.clear();
     }
     if (Application::Current() == g_installed.app) {
-        g_installed.app->RemovePhaseCallback(FramePhase::Input, g_installed.input);
-        g_installed.app->RemovePhaseCallback(FramePhase::UILayout, g_installed.layout);
+        g_installed.app->UnbindSystem(FrameSystem::UiInput);
+        g_installed.app->UnbindSystem(FrameSystem::UiLayout);
     }
     Graphics::Instance().overlay.Remove(g_installed.overlay);
     Input::Instance().SetOverUIQuery(nullptr);

@@ -3,8 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Fields.h"
-#include "framework/core/PoolsField.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 
 namespace Kestrune::Core {
 
@@ -16,8 +15,7 @@ void BaseLauncher::Fields(Engine::FieldVisitor& f) {
 void BaseLauncher::Initialize() {
     BaseMono::Initialize();
     if (!pools) throw std::logic_error("launcher on \"" + Owner().Name() + "\" has no pools");
-    // Through the entity interface: core code does not link the pool module.
-    static_cast<IEntity*>(dynamic_cast<BaseSO*>(AsPoolsAsset(pools)->AsAsset()))->Initialize();
+    pools->Initialize();
     // Everything is enabled before anything is initialised; Refs guard against a component
     // that an earlier Initialize destroyed.
     std::vector<Engine::Ref<BaseMono>> content;

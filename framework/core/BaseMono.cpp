@@ -1,7 +1,7 @@
 #include "framework/core/BaseMono.h"
 
 #include "engine/core/Fields.h"
-#include "framework/core/PoolsField.h"
+#include "framework/core/Pools.h"
 
 namespace Kestrune::Core {
 
@@ -23,7 +23,7 @@ void BaseMono::UnsubTick() {
 
 void BaseMono::Fields(Engine::FieldVisitor& f) {
     f("id", id);
-    VisitPoolsField(f, pools);
+    f("pools", pools);
     f("ticker", ticker);
     f("initOnStart", initOnStart);
     f("earlyTick", earlyTick);

@@ -1,13 +1,13 @@
 #include "framework/core/BaseSO.h"
 
 #include "engine/core/Fields.h"
-#include "framework/core/PoolsField.h"
+#include "framework/core/Pools.h"
 
 namespace Kestrune::Core {
 
 void BaseSO::Fields(Engine::FieldVisitor& f) {
     f("id", id);
-    VisitPoolsField(f, pools);
+    f("pools", pools);
     f("ticker", ticker);
     f("earlyTick", earlyTick);
     f("tick", tick);

@@ -100,7 +100,9 @@ void Ticker::Validate() {
 }
 
 void Ticker::Dispatch(const ListPtr& list, Kind kind) {
-    ListPtr snapshot = list;  // stable even if subscribers change the list
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point,
+    // it keeps this list alive and unchanged while subscribers change the member.
+    ListPtr snapshot = list;
     if (!snapshot) return;
     try {
         switch (kind) {

@@ -36,7 +36,8 @@ public:
     bool True() const { return value > static_cast<double>(0.3f); }
 
     // Mixed forms keep expressions with plain doubles unambiguous despite the two-way
-    // implicit conversion.
+    // implicit conversion. (`op` is an operator token, which cannot be parenthesised.)
+    // NOLINTBEGIN(bugprone-macro-parentheses)
 #define KESTRUNE_SD_OPS(R, op)                           \
     friend R operator op(ShortDouble a, ShortDouble b) { \
         return a.value op b.value;                       \
@@ -51,6 +52,7 @@ public:
     friend R operator op(N a, ShortDouble b) {           \
         return static_cast<double>(a) op b.value;        \
     }
+    // NOLINTEND(bugprone-macro-parentheses)
     KESTRUNE_SD_OPS(ShortDouble, +)
     KESTRUNE_SD_OPS(ShortDouble, -)
     KESTRUNE_SD_OPS(ShortDouble, *)

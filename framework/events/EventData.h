@@ -27,12 +27,18 @@ struct FlyCoinData {
     std::function<void()> OnCompleted;
 };
 
-// A rewarded-ad request and its outcomes.
+// How a rewarded-ad request ended: the reward was earned (and the ad closed), the ad closed
+// without a reward, or no ad could be shown (none ready, or the show failed).
+enum class AdsRewardedOutcome { Completed, Closed, NotAvailable };
+
+// A rewarded-ad request and its outcomes. OnEnded runs exactly once per request, after the
+// other callbacks of that moment.
 struct AdsShowRewardedData {
     std::function<void()> OnAvailable;
     std::function<void()> OnNotAvailable;
     std::function<void()> OnCompleted;
     std::function<void()> OnClosed;
+    std::function<void(AdsRewardedOutcome)> OnEnded;
 };
 
 // String-keyed values in insertion order.

@@ -8,7 +8,7 @@ void StateMachine::InitStates(std::vector<State*> states) {
         if (s) s->machine_ = this;
 }
 
-void StateMachine::ChangeState(State* target, std::any data) {
+void StateMachine::ChangeState(State* target, const std::any& data) {
     if (target == current_) return;
     State* old = current_;
     // Current first, so the exit call already sees where the machine is going.

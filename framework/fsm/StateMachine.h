@@ -48,7 +48,7 @@ public:
 
     // The machine does not own the states; their owner keeps them alive.
     void InitStates(std::vector<State*> states);
-    void ChangeState(State* target, std::any data = {});
+    void ChangeState(State* target, const std::any& data = {});
     template <class T>
     void ChangeState(std::any data = {}) {
         ChangeState(Find<T>(), std::move(data));

@@ -2,11 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 #include "framework/datatypes/NumberText.h"
 #include "framework/storage/PersistentData.h"
@@ -34,6 +36,29 @@ std::string KindName(const std::any& v) {
     return status == 0 && name ? std::string(name.get()) : std::string(v.type().name());
 }
 
+namespace {
+
+std::unordered_map<std::string, std::unordered_map<int32_t, std::string>>& EnumNames() {
+    static std::unordered_map<std::string, std::unordered_map<int32_t, std::string>> names;
+    return names;
+}
+
+}  // namespace
+
+void NameEnumMembers(const std::string& typeName,
+                     std::initializer_list<std::pair<int32_t, std::string_view>> members) {
+    auto& table = EnumNames()[typeName];
+    for (const auto& [value, name] : members) table.emplace(value, std::string(name));
+}
+
+std::string EnumMemberName(const EnumValue& value) {
+    const auto& names = EnumNames();
+    auto type = names.find(value.typeName);
+    if (type == names.end()) return {};
+    auto member = type->second.find(value.value);
+    return member == type->second.end() ? std::string() : member->second;
+}
+
 namespace detail {
 namespace {
 
@@ -58,8 +83,12 @@ std::string_view Trim(std::string_view s) {
 template <class I>
 I ParseInteger(const std::string& text, const std::any& in, std::string_view to) {
     std::string_view s = Trim(text);
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    if (s.empty() || s[0] == '+') ThrowFormat(text, to);
+    // One optional sign, then digits only: "+-5" and "--5" are not numbers.
+    const bool plus = !s.empty() && s[0] == '+';
+    if (plus) s.remove_prefix(1);
+    const size_t firstDigit = !plus && !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() <= firstDigit || !std::isdigit(static_cast<unsigned char>(s[firstDigit])))
+        ThrowFormat(text, to);
     I out{};
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     if (r.ec == std::errc::result_out_of_range) ThrowOverflow(in, to);
@@ -67,33 +96,48 @@ I ParseInteger(const std::string& text, const std::any& in, std::string_view to)
     return out;
 }
 
-// Float styles: sign, digits with ',' group separators before the point, exponent, and
-// the invariant symbols NaN / Infinity. Out-of-range magnitudes become infinities.
-double ParseDouble(const std::string& text, std::string_view to) {
+// Float styles of the invariant culture: one optional sign, digits with ',' group separators
+// before the point, an optional fraction and exponent, and the exact symbols "NaN",
+// "Infinity" and "-Infinity". Nothing else is a number ("inf", "nan", "infinity", "+-5", hex).
+// A magnitude beyond the double range is an overflow error, one too small becomes zero.
+double ParseDouble(const std::string& text, const std::any& in, std::string_view to) {
     std::string_view s = Trim(text);
     if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
     if (s == "Infinity" || s == "+Infinity") return std::numeric_limits<double>::infinity();
     if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
     std::string clean;
-    bool seenPoint = false;
-    for (size_t i = 0; i < s.size(); ++i) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-') clean += '-';
+        ++i;
+    }
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
         const char c = s[i];
-        if (c == '.' || c == 'e' || c == 'E') seenPoint = true;
-        if (c == ',' && !seenPoint && i > 0) continue;
-        if (c == '+' && i == 0) continue;
-        clean += c;
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+            clean += c;
+        } else if (c == ',' && !point && digits) {
+            continue;  // group separator
+        } else if (c == '.' && !point) {
+            point = true;
+            clean += c;
+        } else {
+            break;
+        }
     }
-    if (clean.empty() || clean[0] == '+') ThrowFormat(text, to);
-    double out = 0;
-    auto r =
-        std::from_chars(clean.data(), clean.data() + clean.size(), out, std::chars_format::general);
-    if (r.ptr != clean.data() + clean.size()) ThrowFormat(text, to);
-    if (r.ec == std::errc::result_out_of_range) {
-        // from_chars reports both overflow and underflow; tell them apart by the exponent.
-        const double approx = std::strtod(clean.c_str(), nullptr);
-        return approx;
+    if (!digits) ThrowFormat(text, to);
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        clean += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean += s[i++];
+        const size_t expStart = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) clean += s[i++];
+        if (i == expStart) ThrowFormat(text, to);
     }
-    if (r.ec != std::errc{}) ThrowFormat(text, to);
+    if (i != s.size()) ThrowFormat(text, to);
+    const double out = std::strtod(clean.c_str(), nullptr);
+    if (std::isinf(out)) ThrowOverflow(in, to);
     return out;
 }
 
@@ -106,6 +150,16 @@ I RoundToInteger(double v, const std::any& in, std::string_view to) {
     const double r = std::nearbyint(v);
     if (!(r >= lo && r < hiExclusive)) ThrowOverflow(in, to);
     return static_cast<I>(r);
+}
+
+float NarrowToFloat(double d);
+
+// Text to a float overflows where the float range ends, not the double's.
+float ParseFloat(const std::string& text, const std::any& in) {
+    const double d = ParseDouble(text, in, "float");
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+        ThrowOverflow(in, "float");
+    return static_cast<float>(d);
 }
 
 float NarrowToFloat(double d) {
@@ -179,13 +233,13 @@ double ToDouble(const std::any& in) {
     if (auto* v = std::any_cast<int64_t>(&in)) return static_cast<double>(*v);
     if (auto* v = std::any_cast<bool>(&in)) return *v ? 1 : 0;
     if (auto* v = std::any_cast<EnumValue>(&in)) return v->value;
-    if (auto* v = std::any_cast<std::string>(&in)) return ParseDouble(*v, "double");
+    if (auto* v = std::any_cast<std::string>(&in)) return ParseDouble(*v, in, "double");
     ThrowCannotConvert(in, "double");
 }
 
 float ToFloat(const std::any& in) {
     if (auto* v = std::any_cast<float>(&in)) return *v;
-    if (auto* v = std::any_cast<std::string>(&in)) return NarrowToFloat(ParseDouble(*v, "float"));
+    if (auto* v = std::any_cast<std::string>(&in)) return ParseFloat(*v, in);
     if (in.type() == typeid(int64_t)) return static_cast<float>(*std::any_cast<int64_t>(&in));
     return NarrowToFloat(ToDouble(in));
 }
@@ -198,7 +252,10 @@ std::string ToText(const std::any& in) {
     if (auto* v = std::any_cast<int64_t>(&in)) return std::to_string(*v);
     if (auto* v = std::any_cast<float>(&in)) return DataTypes::FloatText(*v);
     if (auto* v = std::any_cast<double>(&in)) return DataTypes::DoubleText(*v);
-    if (auto* v = std::any_cast<EnumValue>(&in)) return std::to_string(v->value);
+    if (auto* v = std::any_cast<EnumValue>(&in)) {
+        std::string name = EnumMemberName(*v);
+        return name.empty() ? std::to_string(v->value) : name;
+    }
     ThrowCannotConvert(in, "string");
 }
 

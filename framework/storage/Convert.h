@@ -7,11 +7,13 @@
 #pragma once
 
 #include <any>
-#include <typeinfo>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 #include "framework/datatypes/ConversionError.h"
 #include "framework/datatypes/ShortDouble.h"
@@ -32,6 +34,14 @@ double ToDouble(const std::any& in);
 std::string ToText(const std::any& in);
 [[noreturn]] void ThrowCannotConvert(const std::any& in, std::string_view to);
 }  // namespace detail
+
+// Member names of a stored enumeration, by its full type name, so that its text is the
+// member's name (as the platform prints an enumeration) rather than its number. Unnamed
+// numbers and unregistered types print as numbers.
+void NameEnumMembers(const std::string& typeName,
+                     std::initializer_list<std::pair<int32_t, std::string_view>> members);
+// The member's name, or empty when the type or number has none.
+std::string EnumMemberName(const EnumValue& value);
 
 // The readable name of a stored kind ("int32", "string", "Cragwatch.PlayState", ...).
 std::string KindName(const std::any& value);
@@ -92,10 +102,10 @@ T To(const std::any& in, const T& def = T{}) {
         return static_cast<T>(detail::ToInt32(in));
     } else if constexpr (std::is_same_v<T, bool>) {
         return detail::ToBool(in);
-    } else if constexpr (std::is_same_v<T, int32_t>) {
-        return detail::ToInt32(in);
-    } else if constexpr (std::is_same_v<T, int64_t>) {
-        return detail::ToInt64(in);
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 4) {
+        return static_cast<T>(detail::ToInt32(in));  // int, long on 32-bit targets
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) == 8) {
+        return static_cast<T>(detail::ToInt64(in));  // long, long long: the same 64 bits
     } else if constexpr (std::is_same_v<T, float>) {
         return detail::ToFloat(in);
     } else if constexpr (std::is_same_v<T, double>) {

@@ -5,13 +5,17 @@
 // Save serializes the whole store to memory first (a value that cannot be stored fails before
 // any file changes), then: the main file becomes "<path>-bak", the bytes go to "<path>-tmp"
 // (fsynced), "-tmp" is renamed over the main path, the folder is fsynced, the backup deleted.
-// Load recovers "-bak" when the main file is missing; a main file that cannot be read is kept
-// aside as "<path>-corrupt" and, when a readable backup exists, the backup is loaded instead.
+// Load recovers "-bak" when the main file is missing; a main file whose bytes hold no store is
+// kept aside as "<path>-corrupt" (then "-corrupt-2", ...) and, when a readable backup exists,
+// the backup is loaded instead. A main file that could not be read at all (permission, too
+// many open files) is left alone and no save of this store replaces it. A folder that cannot
+// be synced is logged once; only the data's own write and sync fail a save.
 #pragma once
 
 #include <any>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/storage/FileOps.h"
@@ -74,6 +78,14 @@ public:
     // The reader's message when the last load found an unreadable main file, else empty.
     const std::string& LoadError() const { return loadError_; }
 
+    // A read-only look at the store in path, as a load would find it: the main file, or when
+    // it is missing the backup (fromBackup tells which). Nothing is written, moved or
+    // recovered. Null when neither exists; throws FileError (could not read: permission, not
+    // a regular file, too large) or NrbfError (the bytes hold no store).
+    static std::unique_ptr<PersistentData> Peek(const std::string& path,
+                                                FileOps& ops = FileOps::Real(),
+                                                bool* fromBackup = nullptr);
+
     static void Serialize(const PersistentData& root, std::ostream& stream);
     // Null when the stream's root is not a PersistentData. Throws NrbfError.
     static std::unique_ptr<PersistentData> Deserialize(std::istream& stream);
@@ -82,13 +94,19 @@ private:
     struct AtPathTag {};
     DataStorage(const std::string& path, FileOps& ops, AtPathTag);
     void LoadFile();
-    PersistentData ReadStore(const std::string& path);
+    // The store in path; nullopt when there is no such file. Throws FileError when it could
+    // not be read, NrbfError when its bytes hold no store.
+    static std::optional<PersistentData> ReadStore(FileOps& ops, const std::string& path);
+    void SyncFolder();
+    std::string NextCorruptPath() const;
     std::string Directory() const;
 
     std::string path_;
     FileOps& ops_;
     PersistentData data_;
     std::string loadError_;
+    bool mainUnread_ = false;        // the main file exists but could not be read
+    bool folderSyncFailed_ = false;  // said once per store
 };
 
 }  // namespace Kestrune::DataStorage

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Kestrune::DataStorage {
 namespace {
@@ -19,36 +21,65 @@ namespace {
 class PosixFileOps final : public FileOps {
 public:
     bool Exists(const std::string& path) override {
+        // Something is there unless the name is plainly absent: a looping or dangling link, or
+        // a file behind a folder we may not search, is not a free place for a new save.
         struct stat st;
-        return ::stat(path.c_str(), &st) == 0;
+        return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
     }
 
     std::optional<std::vector<uint8_t>> Read(const std::string& path) override {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return std::nullopt;
-        std::vector<uint8_t> out;
+        return ReadChecked(path, 0, nullptr);
+    }
+
+    std::optional<std::vector<uint8_t>> ReadChecked(const std::string& path, size_t headBytes,
+                                                    const HeadCheck& check) override {
+        // Non-blocking, so that opening a FIFO returns at once and fstat can refuse it.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno == ENOENT) return std::nullopt;
+            ThrowErrno("opening " + path);
+        }
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
         struct stat st;
-        if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+        if (::fstat(fd, &st) != 0) ThrowErrno("examining " + path);
+        if (!S_ISREG(st.st_mode)) throw FileError("not a regular file", "opening " + path);
+        if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+            throw FileError("the file has " + std::to_string(st.st_size) +
+                                " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                                " a save file may have",
+                            "opening " + path);
+        std::vector<uint8_t> out;
+        bool checked = !check;
+        // Room for the whole file only once its head has passed.
+        if (checked) out.reserve(static_cast<size_t>(st.st_size));
         uint8_t buf[65536];
         for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+            // The head is read by itself first, so the check sees it before anything else.
+            const size_t want = checked ? sizeof buf : std::max<size_t>(1, headBytes - out.size());
+            const ssize_t n = ::read(fd, buf, std::min(want, sizeof buf));
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                const int e = errno;
-                ::close(fd);
-                errno = e;
-                ThrowErrno("read " + path);
+            if (n < 0) ThrowErrno("reading " + path);
+            out.insert(out.end(), buf, buf + n);
+            if (!checked && (n == 0 || out.size() >= headBytes)) {
+                check(out);
+                checked = true;
+                out.reserve(static_cast<size_t>(st.st_size));
             }
             if (n == 0) break;
-            out.insert(out.end(), buf, buf + n);
+            if (out.size() > kMaxFileBytes)
+                throw FileError("the file grew beyond " + std::to_string(kMaxFileBytes) +
+                                    " bytes while it was read",
+                                "reading " + path);
         }
-        ::close(fd);
         return out;
     }
 
     void Write(const std::string& path, std::span<const uint8_t> bytes) override {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) ThrowErrno("create " + path);
+        if (fd < 0) ThrowErrno("creating " + path);
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -57,7 +88,7 @@ public:
                 const int e = errno;
                 ::close(fd);
                 errno = e;
-                ThrowErrno("write " + path);
+                ThrowErrno("writing " + path);
             }
             done += static_cast<size_t>(n);
         }
@@ -66,27 +97,27 @@ public:
             const int e = errno;
             ::close(fd);
             errno = e;
-            ThrowErrno("fsync " + path);
+            ThrowErrno("syncing " + path);
         }
-        if (::close(fd) != 0) ThrowErrno("close " + path);
+        if (::close(fd) != 0) ThrowErrno("closing " + path);
     }
 
     void Rename(const std::string& from, const std::string& to) override {
-        if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno("rename " + from + " to " + to);
+        if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno("renaming " + from + " to " + to);
     }
 
     void Remove(const std::string& path) override {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowErrno("delete " + path);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowErrno("deleting " + path);
     }
 
     void SyncDirectory(const std::string& directory) override {
         const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) ThrowErrno("open directory " + directory);
+        if (fd < 0) ThrowErrno("opening the folder " + directory);
         const int rc = ::fsync(fd);
         const int e = errno;
         ::close(fd);
         errno = e;
-        if (rc != 0) ThrowErrno("fsync directory " + directory);
+        if (rc != 0) ThrowErrno("syncing the folder " + directory);
     }
 };
 

@@ -37,6 +37,11 @@ inline constexpr int kMaxDepth = 64;
 void Serialize(const PersistentData& root, std::vector<uint8_t>& out);
 std::vector<uint8_t> Serialize(const PersistentData& root);
 
+// The header record's length, and a check of it alone: throws NrbfError when the first bytes
+// of a file (up to kHeaderBytes) cannot begin a stream this reader accepts.
+inline constexpr size_t kHeaderBytes = 17;
+void CheckHeader(std::span<const uint8_t> head);
+
 // The root dictionary, or null when the stream's root object is not a PersistentData.
 std::unique_ptr<PersistentData> Deserialize(std::span<const uint8_t> bytes);
 

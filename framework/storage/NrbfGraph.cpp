@@ -202,9 +202,14 @@ std::any Reader::ConvertValue(const Val& v, size_t at, const std::string& key, i
         ConvertPersistentData(index, child, depth + 1);
         return child;
     }
-    if (IsEnumShape(c, s_.members))
+    if (IsEnumShape(c, s_.members)) {
+        if (!EnumNameAllowed(c.name))
+            Fail("an enumeration cannot be named '" + std::string(c.name.substr(0, 200)) +
+                     "' (value of '" + key + "')",
+                 o.offset);
         return EnumValue{std::string(Charge(c.name, o.offset)),
                          PrimitiveMember<int32_t>(o, kEnumMember, Primitive::Int32)};
+    }
     Fail("unknown type '" + std::string(c.name) + "' (value of '" + key + "')", o.offset);
 }
 

@@ -41,6 +41,14 @@ inline constexpr std::string_view kPairPrefix =
     "System.Collections.Generic.KeyValuePair`2[[System.String,";
 inline constexpr std::string_view kObjectArg = "[System.Object,";
 
+// Whether an enumeration may carry this type name: not empty, and not a name by which the
+// reader knows another type (the store's own types and the platform's collections).
+constexpr bool EnumNameAllowed(std::string_view n) {
+    return !n.empty() && n != kPersistentData && n != kShortDouble && n != kSVector2 &&
+           n != kSVector3 && !n.starts_with(kDictionaryPrefix) && !n.starts_with(kPairPrefix) &&
+           !n.starts_with("System.Collections.Generic.GenericEqualityComparer`1");
+}
+
 enum class Record : uint8_t {
     Header = 0,
     ClassWithId = 1,

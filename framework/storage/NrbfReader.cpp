@@ -386,3 +386,23 @@ std::unique_ptr<PersistentData> Deserialize(std::span<const uint8_t> bytes) {
 }
 
 }  // namespace Kestrune::DataStorage::Nrbf
+
+namespace Kestrune::DataStorage::Nrbf {
+
+void CheckHeader(std::span<const uint8_t> head) {
+    auto fail = [](const std::string& m, size_t at) {
+        throw NrbfError(m, "at byte " + std::to_string(at));
+    };
+    if (head.empty()) fail("the stream is empty", 0);
+    if (head[0] != static_cast<uint8_t>(Record::Header))
+        fail("not a serialization stream (missing header record)", 0);
+    if (head.size() < kHeaderBytes) return;  // the full reader reports the truncation
+    int32_t major = 0, minor = 0;
+    std::memcpy(&major, head.data() + 9, 4);
+    std::memcpy(&minor, head.data() + 13, 4);
+    if (major != 1 || minor != 0)
+        fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor),
+             9);
+}
+
+}  // namespace Kestrune::DataStorage::Nrbf

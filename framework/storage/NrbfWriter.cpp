@@ -5,8 +5,9 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "framework/storage/Nrbf.h"
 #include "framework/storage/NrbfNames.h"
@@ -103,22 +104,31 @@ private:
     }
 
     // The first record of a type carries its members and their types; later ones point back.
-    // Returns true when the caller must write the full definition.
-    bool Header(std::string_view type, int32_t id) {
-        auto it = metadata_.find(type);
-        if (it != metadata_.end()) {
+    // Definitions are told apart by what they describe as well as by name, so an enumeration
+    // named like one of the store's own types never borrows that type's members. Returns true
+    // when the caller must write the full definition.
+    bool Header(Kind kind, std::string_view type, int32_t id) {
+        auto [it, fresh] = metadata_.try_emplace({kind, std::string(type)}, id);
+        if (!fresh) {
             U8(Record::ClassWithId);
             I32(id);
             I32(it->second);
-            return false;
         }
-        metadata_.emplace(type, id);
-        return true;
+        return fresh;
+    }
+
+    // An enumeration whose name the reader would take for another type cannot be stored.
+    static void CheckEnumName(const EnumValue& e, const std::string& where) {
+        const std::string_view n = e.typeName;
+        if (!EnumNameAllowed(n))
+            throw NrbfError("an enumeration cannot be named '" + std::string(n.substr(0, 200)) +
+                                "': the name is empty or taken by a type of the save file",
+                            where);
     }
 
     void WritePersistentData(const PersistentData& pd, int32_t id, const std::string& path,
                              int depth) {
-        if (Header(kPersistentData, id)) {
+        if (Header(Kind::Child, kPersistentData, id)) {
             U8(Record::ClassWithMembersAndTypes);
             I32(id);
             Text(kPersistentData);
@@ -134,8 +144,8 @@ private:
     void WriteDictionary(const Pending& p) {
         const auto& pd = *static_cast<const PersistentData*>(p.object);
         const bool hasPairs = !pd.data.empty();
-        // Keys no type name can take: the two member layouts of the dictionary.
-        if (Header(hasPairs ? "\x01dictionary with pairs" : "\x01dictionary", p.id)) {
+        // The two member layouts of the dictionary are two definitions.
+        if (Header(hasPairs ? Kind::Pairs : Kind::Dictionary, kDictionary, p.id)) {
             U8(Record::SystemClassWithMembersAndTypes);
             I32(p.id);
             Text(kDictionary);
@@ -225,8 +235,10 @@ private:
             return Reference(Defer(Kind::SVector2, x, {}, depth));
         if (auto* x = std::any_cast<SVector3>(&v))
             return Reference(Defer(Kind::SVector3, x, {}, depth));
-        if (auto* x = std::any_cast<EnumValue>(&v))
+        if (auto* x = std::any_cast<EnumValue>(&v)) {
+            CheckEnumName(*x, "key " + Join(parent, key));
             return Reference(Defer(Kind::Enum, x, {}, depth));
+        }
         if (auto* x = std::any_cast<PersistentData>(&v)) {
             if (depth + 1 >= kMaxDepth)
                 throw NrbfError("child dictionaries are nested deeper than " +
@@ -238,9 +250,9 @@ private:
                         "key " + Join(parent, key));
     }
 
-    void Fields(std::string_view type, int32_t id, std::initializer_list<const char*> names,
-                Primitive prim) {
-        if (!Header(type, id)) return;
+    void Fields(Kind kind, std::string_view type, int32_t id,
+                std::initializer_list<const char*> names, Primitive prim) {
+        if (!Header(kind, type, id)) return;
         U8(Record::ClassWithMembersAndTypes);
         I32(id);
         Text(type);
@@ -267,16 +279,16 @@ private:
                 return WritePersistentData(*static_cast<const PersistentData*>(p.object), p.id,
                                            p.path, p.depth);
             case Kind::ShortDouble:
-                Fields(kShortDouble, p.id, {"value"}, Primitive::Double);
+                Fields(Kind::ShortDouble, kShortDouble, p.id, {"value"}, Primitive::Double);
                 return Raw(static_cast<const ShortDouble*>(p.object)->value);
             case Kind::SVector2: {
-                Fields(kSVector2, p.id, {"x", "y"}, Primitive::Single);
+                Fields(Kind::SVector2, kSVector2, p.id, {"x", "y"}, Primitive::Single);
                 auto* v = static_cast<const SVector2*>(p.object);
                 Raw(v->x);
                 return Raw(v->y);
             }
             case Kind::SVector3: {
-                Fields(kSVector3, p.id, {"x", "y", "z"}, Primitive::Single);
+                Fields(Kind::SVector3, kSVector3, p.id, {"x", "y", "z"}, Primitive::Single);
                 auto* v = static_cast<const SVector3*>(p.object);
                 Raw(v->x);
                 Raw(v->y);
@@ -284,7 +296,7 @@ private:
             }
             case Kind::Enum: {
                 auto* e = static_cast<const EnumValue*>(p.object);
-                Fields(e->typeName, p.id, {kEnumMember.data()}, Primitive::Int32);
+                Fields(Kind::Enum, e->typeName, p.id, {kEnumMember.data()}, Primitive::Int32);
                 return Raw(e->value);
             }
         }
@@ -292,7 +304,7 @@ private:
 
     std::vector<uint8_t>& out_;
     std::deque<Pending> pending_;
-    std::unordered_map<std::string_view, int32_t> metadata_;
+    std::map<std::pair<Kind, std::string>, int32_t> metadata_;
     int32_t nextId_ = 3;  // 1 is the root, 2 the library
     int32_t comparerId_ = 0;
     int32_t pairMeta_ = 0;

@@ -7,6 +7,7 @@
 #include <any>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -73,19 +74,26 @@ public:
 
 class PersistentData : public AbstractPersistentData<std::string, std::any> {
 public:
-    // The stored value converted to T, or a new T stored under the key. For a child
-    // dictionary the reference is to the stored one.
+    // The stored value converted to T (the stored value keeps its kind), or a new T stored
+    // under the key. A child dictionary comes back by reference to the stored one (a stored
+    // null under the key becomes that child); every other kind comes back by value.
     template <class T>
-    T& GetOrCreate(const std::string& key) {
+    std::conditional_t<std::is_same_v<T, PersistentData>, T&, T> GetOrCreate(
+        const std::string& key) {
         static_assert(!std::is_enum_v<T>, "enumerations are stored as EnumValue: use Get/Set");
         auto it = data.find(key);
-        if (it != data.end()) {
-            if (auto* stored = std::any_cast<T>(&it->second)) return *stored;
-            it->second = Box(To<T>(it->second, T{}));
+        if constexpr (std::is_same_v<T, PersistentData>) {
+            if (it == data.end())
+                it = data.emplace(key, std::any(PersistentData{})).first;
+            else if (!it->second.has_value())
+                it->second = PersistentData{};
+            if (auto* stored = std::any_cast<PersistentData>(&it->second)) return *stored;
+            detail::ThrowCannotConvert(it->second, TargetName<T>());
         } else {
-            it = data.emplace(key, Box(T{})).first;
+            if (it != data.end()) return To<T>(it->second, T{});
+            data.emplace(key, Box(T{}));
+            return T{};
         }
-        return *std::any_cast<T>(&it->second);
     }
 
     void Store(IDataPersistent& target, bool root);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "framework/datatypes/ShortDouble.h"
 #include "framework/utils/SimpleMath.h"
 
 namespace Kestrune::Utils {
@@ -50,7 +51,7 @@ std::string AnyText(const std::any& value) {
         TryText<unsigned>(value, out) || TryText<unsigned long>(value, out) ||
         TryText<unsigned long long>(value, out) || TryText<float>(value, out) ||
         TryText<double>(value, out) || TryText<bool>(value, out) || TryText<char>(value, out) ||
-        TryText<std::string_view>(value, out))
+        TryText<std::string_view>(value, out) || TryText<DataTypes::ShortDouble>(value, out))
         return out;
     return Engine::Demangle(value.type());
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/NavigationAgent.h"
+#include "engine/core/INavigationAgent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/format/FormatArg.h"
 #include "framework/utils/Dictionary.h"

@@ -13,7 +13,7 @@ Engine::Routine DelaySeconds(float time, bool realTime, std::function<void()> ca
     if (callback) callback();
 }
 
-Engine::Routine DelayFrames(int frames, std::function<void()> callback) {
+Engine::Routine WaitThenCall(int frames, std::function<void()> callback) {
     co_await Engine::WaitFrames{frames};
     if (callback) callback();
 }
@@ -30,9 +30,9 @@ Engine::RoutineHandle Delay(Engine::Component& component, float time, bool realT
     return component.StartRoutine(DelaySeconds(time, realTime, std::move(callback)));
 }
 
-Engine::RoutineHandle Delay(Engine::Component& component, int frame,
-                            std::function<void()> callback) {
-    return component.StartRoutine(DelayFrames(frame, std::move(callback)));
+Engine::RoutineHandle DelayFrames(Engine::Component& component, int frames,
+                                  std::function<void()> callback) {
+    return component.StartRoutine(WaitThenCall(frames, std::move(callback)));
 }
 
 Engine::RoutineHandle WaitUntil(Engine::Component& component, std::function<bool()> condition,

@@ -14,9 +14,10 @@ namespace Kestrune::Utils::MonoBehaviorExtension {
 // holds it), then calls `callback` if set.
 Engine::RoutineHandle Delay(Engine::Component& component, float time, bool realTime,
                             std::function<void()> callback);
-// Waits `frame` frames, then calls `callback` if set.
-Engine::RoutineHandle Delay(Engine::Component& component, int frame,
-                            std::function<void()> callback);
+// Waits `frames` frames, then calls `callback` if set. A name of its own: as an overload of
+// Delay, a call that left out `realTime` would turn its seconds into a frame count.
+Engine::RoutineHandle DelayFrames(Engine::Component& component, int frames,
+                                  std::function<void()> callback);
 // Checks `condition` once per frame (from the next frame on) until it holds, then calls
 // `callback` if set.
 Engine::RoutineHandle WaitUntil(Engine::Component& component, std::function<bool()> condition,

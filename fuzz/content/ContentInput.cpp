@@ -9,7 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Layers.h"
-#include "framework/content/FrameworkTypes.h"
+#include "framework/registration/FrameworkTypes.h"
 
 namespace Cragwatch::Fuzz {
 

@@ -28,7 +28,6 @@ void RegisterCharactersTypes(Engine::Content::TypeRegistry& t) {
     t.Component<PulseAnimationVector3>();
     t.Component<PlayAudioRandom>();
     t.Component<TrailRendererReset>();
-    t.Asset<StringFormat>();
 }
 
 }  // namespace Cragwatch::Characters

@@ -248,13 +248,4 @@ void TrailRendererReset::DoDisable() {
     if (auto* trail = Owner().GetComponent<TrailRenderer>()) trail->Clear();
 }
 
-std::string StringFormat::Format(std::string_view s) const {
-    return Engine::Format(format, std::string(s));
-}
-
-void StringFormat::Fields(FieldVisitor& f) {
-    BaseSO::Fields(f);
-    f("format", format);
-}
-
 }  // namespace Cragwatch::Characters

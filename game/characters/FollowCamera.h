@@ -16,6 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "framework/core/BaseMono.h"
 #include "framework/core/BaseSO.h"
+#include "framework/progression/Mission.h"
 #include "framework/variables/Variables.h"
 
 namespace Cragwatch::Characters {
@@ -145,12 +146,7 @@ public:
     void DoDisable() override;
 };
 
-class StringFormat : public Kestrune::Core::BaseSO {
-public:
-    std::string format;
-    // `format` with {0} replaced by `s`.
-    std::string Format(std::string_view s) const;
-    void Fields(Engine::FieldVisitor& f) override;
-};
+// One format asset serves every text that is a pattern around a value.
+using StringFormat = Kestrune::Progression::StringFormat;
 
 }  // namespace Cragwatch::Characters

@@ -2,7 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/log/Log.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 #include "game/runners/Runner.h"
 
 namespace Cragwatch {

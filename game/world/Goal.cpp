@@ -5,7 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 
 namespace Cragwatch {
 

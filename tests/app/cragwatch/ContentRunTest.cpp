@@ -42,10 +42,69 @@ TEST(ContentRun, BrokenContentStopsWithEveryProblemListed) {
     Outcome r = Cragwatch("--frames 1 --content " + dir.string());
     fs::remove_all(dir);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.errors.find("2 problems in content"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("4 problems in content"), std::string::npos) << r.errors;
     EXPECT_NE(
         r.errors.find("assets/a.json /ticker: no asset with id \"clock\" (expected a Ticker)"),
         std::string::npos)
         << r.errors;
     EXPECT_NE(r.errors.find("b.json /type: unknown type \"Evnt\""), std::string::npos) << r.errors;
+}
+
+TEST(ContentRun, ContentWithoutTheTickerAssetIsRefused) {
+    fs::path dir = fs::temp_directory_path() / ("cw_no_ticker_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "e.json") << R"({"type": "Event", "id": "e"})";
+    Outcome r = Cragwatch("--frames 1 --content " + dir.string());
+    fs::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.errors.find("the game needs a Ticker asset with id \"ticker\""), std::string::npos)
+        << r.errors;
+}
+
+TEST(ContentRun, NumbersOnTheCommandLineAreRefusedRatherThanBent) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--fixed-dt nan", "--fixed-dt: expected seconds from 0.0001 to 0.333333"},
+        {"--fixed-dt 0.5", "--fixed-dt: expected seconds"},  // past the frame clamp
+        {"--fixed-dt 0", "--fixed-dt: expected seconds"},
+        {"--fixed-dt 1/60", "--fixed-dt: expected seconds"},
+        {"--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615"},
+        {"--seed 18446744073709551616", "--seed: expected a whole number"},
+        {"--seed 12x", "--seed: expected a whole number"},
+        {"--frames 18446744073709551616", "--frames: expected a whole number"},
+        {"--frames -3", "--frames: expected a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Cragwatch(std::string(c.args) + " --scene sample");
+        EXPECT_EQ(r.exitCode, 2) << r.errors;
+        EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    }
+    // The edges of each range still run.
+    Outcome ok = Cragwatch(
+        "--frames 2 --fixed-dt 0.3333333 --seed 18446744073709551615 --scene "
+        "sample --content " +
+        std::string(CW_SOURCE_DIR) + "/content");
+    EXPECT_EQ(ok.exitCode, 0) << ok.errors;
+}
+
+TEST(ContentRun, AFolderWithoutTheGamesOwnAssetsIsRefused) {
+    fs::path dir = fs::temp_directory_path() / ("cw_partial_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "empty");
+    std::ofstream(dir / "score.json") << R"({"type": "IntegerVariable", "id": "score"})";
+    Outcome partial = Cragwatch("--frames 1 --content " + dir.string());
+    Outcome empty = Cragwatch("--frames 1 --content " + (dir / "empty").string());
+    fs::remove_all(dir);
+    EXPECT_EQ(partial.exitCode, 1);
+    EXPECT_NE(partial.errors.find("the game needs a Ticker asset with id \"ticker\""),
+              std::string::npos)
+        << partial.errors;
+    EXPECT_NE(partial.errors.find("the game needs a Pools asset with id \"pools\""),
+              std::string::npos)
+        << partial.errors;
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.errors.find("holds no content files"), std::string::npos) << empty.errors;
 }

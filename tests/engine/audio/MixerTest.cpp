@@ -16,6 +16,10 @@ std::vector<float> Mix(AudioMixer& m, int frames) {
     m.Mix(out.data(), frames);
     return out;
 }
+// The left sample of an interleaved stereo frame.
+float Left(const std::vector<float>& out, size_t frame) {
+    return out[2 * frame];
+}
 }  // namespace
 
 TEST(Mixer, VoicesSumWithTheirVolumeAndEndWithTheirClip) {
@@ -26,13 +30,13 @@ TEST(Mixer, VoicesSumWithTheirVolumeAndEndWithTheirClip) {
     EXPECT_NEAR(out[0], 0.45f, 1e-6f);
     EXPECT_NEAR(out[1], 0.45f, 1e-6f);
     out = Mix(m, 40);  // the short clip ends at frame 50
-    EXPECT_NEAR(out[2 * 5], 0.45f, 1e-6f);
-    EXPECT_NEAR(out[2 * 15], 0.25f, 1e-6f);
+    EXPECT_NEAR(Left(out, 5), 0.45f, 1e-6f);
+    EXPECT_NEAR(Left(out, 15), 0.25f, 1e-6f);
     EXPECT_EQ(m.ActiveVoices(), 1);
     EXPECT_TRUE(m.IsPlaying(a));
     out = Mix(m, 40);
     EXPECT_FALSE(m.IsPlaying(a));
-    EXPECT_EQ(out[2 * 39], 0.f);
+    EXPECT_EQ(Left(out, 39), 0.f);
 }
 
 TEST(Mixer, PitchAndSampleRateChangeHowLongAClipLasts) {
@@ -76,7 +80,7 @@ TEST(Mixer, MuteSilencesButTimeGoesOnAndGroupsMuteApart) {
     m.SetGroupMuted(AudioGroup::Music, true);
     out = Mix(m, 60);
     EXPECT_NEAR(out[0], 0.5f, 1e-6f);  // the effect continues where it had got to
-    EXPECT_EQ(out[2 * 45], 0.f);       // and ends at frame 100 as if never muted
+    EXPECT_EQ(Left(out, 45), 0.f);     // and ends at frame 100 as if never muted
     EXPECT_FALSE(m.IsPlaying(sfx));
     m.SetGroupMuted(AudioGroup::Music, false);
     m.SetMasterVolume(2.f);
@@ -117,4 +121,32 @@ TEST(Mixer, OwnersStopTogetherAndEmptyOrBadInputIsRefused) {
     auto out = Mix(m, 2);
     EXPECT_TRUE(m.IsPlaying(nan));
     EXPECT_TRUE(std::isfinite(out[0]));
+}
+
+// The null device moves voices on without mixing: they must start and end exactly when
+// mixed ones do, whatever the pitch, loop or chunking.
+TEST(Mixer, AdvancingWithoutSamplesEndsVoicesWhenMixingWould) {
+    struct Case {
+        size_t frames;
+        float pitch;
+        bool loop;
+        int chunk;
+    };
+    const Case cases[] = {
+        {100, 1.f, false, 7},   {100, 1.f, false, 100}, {30, 1.f, false, 1},
+        {333, 1.7f, false, 64}, {50, 0.3f, false, 33},  {40, 1.f, true, 25},
+    };
+    for (const auto& c : cases) {
+        AudioMixer mixed(44100, 4), advanced(44100, 4);
+        uint32_t a = mixed.Play(Constant(0.1f, c.frames), 1.f, c.pitch, c.loop);
+        uint32_t b = advanced.Play(Constant(0.1f, c.frames), 1.f, c.pitch, c.loop);
+        for (int step = 0; step < 40; ++step) {
+            Mix(mixed, c.chunk);
+            advanced.Advance(c.chunk);
+            ASSERT_EQ(mixed.IsPlaying(a), advanced.IsPlaying(b))
+                << c.frames << " frames, pitch " << c.pitch << ", chunk " << c.chunk << ", step "
+                << step;
+        }
+        EXPECT_EQ(advanced.IsPlaying(b), c.loop) << "every one-shot has ended by now";
+    }
 }

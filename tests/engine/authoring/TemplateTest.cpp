@@ -12,8 +12,8 @@
 #include "engine/content/JsonReader.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace Engine;

@@ -104,6 +104,33 @@ TEST(Application, PhasesRunInTheWrittenOrder) {
     EXPECT_EQ(order, "Input FixedUpdate Update LateUpdate Render EndOfFrame ");
 }
 
+TEST(Application, BoundSystemsRunInTheirPhaseInTheWrittenOrderAfterItsCallbacks) {
+    Application app;
+    std::string order;
+    // Bound backwards, and a callback in every phase: neither decides where a system runs.
+    for (int i = static_cast<int>(FrameSystem::Count); i-- > 0;) {
+        auto s = static_cast<FrameSystem>(i);
+        app.BindSystem(s, [&order, s] { order += std::string(ToString(s)) + " "; });
+    }
+    for (int i = 0; i < static_cast<int>(FramePhase::Count); ++i) {
+        auto p = static_cast<FramePhase>(i);
+        app.AddPhaseCallback(p, [&order, p] { order += std::string("(") + ToString(p) + ") "; });
+    }
+    app.RunFrame(0.02f);
+    EXPECT_EQ(order,
+              "(SceneLoad) (Input) UiInput (PhysicsStep) PhysicsStep (PhysicsEvents) PhysicsEvents "
+              "(FixedUpdate) (Update) (Routines) PhysicsResync (Navigation) Navigation "
+              "(Animation) Particles Animators AnimationResync (LateUpdate) (UILayout) UiLayout "
+              "(Render) Trails Render (EndOfFrame) ");
+
+    order.clear();
+    app.UnbindSystem(FrameSystem::Trails);
+    app.BindSystem(FrameSystem::Render, [&order] { order += "again "; });  // replaces
+    app.RunFrame(0.f);                                                     // no fixed step
+    EXPECT_NE(order.find("(Render) again (EndOfFrame)"), std::string::npos) << order;
+    EXPECT_FALSE(app.IsBound(FrameSystem::Trails));
+}
+
 TEST(Application, PauseAndQuitReachActiveComponents) {
     Application app;
     struct Listener : Component {

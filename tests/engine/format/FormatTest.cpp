@@ -29,7 +29,11 @@ const Case cases[] = {
     {"{0}", 0.1, "0.1"},
     {"{0}", 1.0 / 3.0, "0.3333333333333333"},
     {"{0}", 123456789012345.0, "123456789012345"},
-    {"{0}", 1e15, "1E+15"},
+    // Positional up to the round-trip digit counts: 17 for a double, 9 for a float.
+    {"{0}", 1e15, "1000000000000000"},
+    {"{0}", 1e16, "10000000000000000"},
+    {"{0}", 1e17, "1E+17"},
+    {"{0}", 1.2345678901234567e16, "12345678901234568"},
     {"{0}", 1e21, "1E+21"},
     {"{0}", 1.5e300, "1.5E+300"},
     {"{0}", 0.0001, "0.0001"},
@@ -39,7 +43,9 @@ const Case cases[] = {
     {"{0}", 0.1f, "0.1"},
     {"{0}", 2.5f, "2.5"},
     {"{0}", 16777216.f, "16777216"},
-    {"{0}", 1e7f, "1E+07"},
+    {"{0}", 1e7f, "10000000"},
+    {"{0}", 123456789.f, "123456790"},
+    {"{0}", 1e9f, "1E+09"},
     {"{0}", std::nan(""), "NaN"},
     {"{0}", -std::numeric_limits<double>::infinity(), "-Infinity"},
     {"{0}", std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
@@ -115,6 +121,14 @@ const Case cases[] = {
     {"{0:x4}", 255, "00ff"},
     {"{0:X}", -1, "FFFFFFFF"},
     {"{0:X}", int64_t{-1}, "FFFFFFFFFFFFFFFF"},
+    {"{0:X}", short{-1}, "FFFF"},
+    {"{0:x}", static_cast<short>(-256), "ff00"},
+    {"{0:X}", static_cast<signed char>(-1), "FF"},
+    {"{0:X}", static_cast<signed char>(-128), "80"},
+    // Precision digits may start with zeros.
+    {"{0:D0005}", 42, "00042"},
+    {"{0:F0001}", 2.25, "2.3"},
+    {"{0:N001}", 1234.5, "1,234.5"},
     {"{0:G}", 2.5, "2.5"},
     {"{0:G3}", 12345.0, "1.23E+04"},
     {"{0:G3}", 12345, "1.23E+04"},
@@ -165,6 +179,12 @@ TEST(Format, CompositeStringsFillEveryItem) {
               "\xE7\x9B\xAE\xE6\xA0\x87 (x3)   ");
     EXPECT_EQ(Engine::Format("<color=#FF0000>{0}</color>/{1}", 2, 8), "<color=#FF0000>2</color>/8");
     EXPECT_EQ(Engine::Format("{0}d:{1:00}h:{2:00}m", int64_t{1}, 1, 1), "1d:01h:01m");
+    // Width counts UTF-16 units: a character beyond U+FFFF takes two.
+    EXPECT_EQ(Engine::Format("{0,3}|", "\xF0\x9F\x98\x80"), " \xF0\x9F\x98\x80|");
+    EXPECT_EQ(Engine::Format("{0,-4}|", "a\xF0\x9F\x98\x80"), "a\xF0\x9F\x98\x80 |");
+    // Widths of up to seven digits are read.
+    EXPECT_EQ(Engine::Format("{0,1000000}", 7).size(), 1'000'000u);
+    EXPECT_EQ(Engine::Format("{0,-0000003}|", 7), "7  |");
     std::string owned = "name";
     EXPECT_EQ(Engine::Format("{0} (x{1})", owned, 3u), "name (x3)");
 }
@@ -183,19 +203,21 @@ struct ErrorCase {
 };
 
 const ErrorCase errorCases[] = {
-    {"{0", 0},         // never closed
-    {"ab}", 2},        // lone closing brace
-    {"a{x}", 2},       // no index
-    {"{}", 1},         // no index
-    {"{0,}", 3},       // no width
-    {"{0,-x}", 4},     // no width
-    {"{0 x}", 3},      // junk after the index
-    {"{0:{}", 3},      // brace inside the format
-    {"ok {1}", 4},     // index past the arguments
-    {"ab{0:D2}", 5},   // D takes integers only (the argument is a double)
-    {"{0:Q}", 3},      // unknown standard format
-    {"{0:F1000}", 4},  // precision too large
-    {"{9999999}", 1},  // index too large
+    {"{0", 0},            // never closed
+    {"ab}", 2},           // lone closing brace
+    {"a{x}", 2},          // no index
+    {"{}", 1},            // no index
+    {"{0,}", 3},          // no width
+    {"{0,-x}", 4},        // no width
+    {"{0 x}", 3},         // junk after the index
+    {"{0:{}", 3},         // brace inside the format
+    {"ok {1}", 4},        // index past the arguments
+    {"ab{0:D2}", 5},      // D takes integers only (the argument is a double)
+    {"{0:Q}", 3},         // unknown standard format
+    {"{0:F1000}", 4},     // precision too large
+    {"{9999999}", 1},     // index past the arguments (seven digits are read)
+    {"{10000000}", 1},    // index too large (eight digits)
+    {"{0,12345678}", 3},  // width too large (eight digits)
 };
 
 TEST(Format, MalformedStringsNameThePosition) {
@@ -210,6 +232,18 @@ TEST(Format, MalformedStringsNameThePosition) {
                 << e.what();
         }
     }
+}
+
+TEST(Format, RoundTripIsForFloatingPointOnly) {
+    struct Case {
+        const char* format;
+        FormatArg arg;
+    };
+    const Case refused[] = {
+        {"{0:R}", 5}, {"{0:r}", int64_t{-5}}, {"{0:R}", 5u}, {"{0:R3}", short{2}}};
+    for (const Case& c : refused)
+        EXPECT_THROW(Engine::FormatList(c.format, {&c.arg, 1}), FormatError) << c.format;
+    EXPECT_EQ(Engine::Format("{0:R}", 0.1f), "0.1");
 }
 
 TEST(TimeSpanParts, SplitsTicksLikeATimeSpan) {

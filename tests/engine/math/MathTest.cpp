@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/math/Math.h"
 #include "engine/math/Random.h"
 
@@ -68,4 +70,28 @@ TEST(Random, RangesHonourTheirBoundsAndSeedsRepeat) {
     Random c(42);
     EXPECT_EQ(c.NextU32(), b.NextU32());
     EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(Random, FloatRangesNeverPassTheirEnds) {
+    struct Case {
+        float min, max, t, expect;
+    };
+    const Case cases[] = {
+        {-82.9911575f, 65.9206696f, 1.f, 65.9206696f},  // min + span * 1 rounds above max
+        {-82.9911575f, 65.9206696f, 0.f, -82.9911575f},
+        {65.9206696f, -82.9911575f, 1.f, -82.9911575f},  // reversed ends
+        {-3.4e38f, 3.4e38f, 0.f, -3.4e38f},              // a span wider than a float
+        {-3.4e38f, 3.4e38f, 1.f, 3.4e38f},
+        {2.f, 2.f, 0.5f, 2.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " " << c.max << " " << c.t);
+        EXPECT_EQ(Random::RangeAt(c.min, c.max, c.t), c.expect);
+    }
+    // Every unit draw near the top end stays inside.
+    for (float t = 1.f; t > 0.999f; t = std::nextafter(t, 0.f)) {
+        const float v = Random::RangeAt(-82.9911575f, 65.9206696f, t);
+        ASSERT_LE(v, 65.9206696f);
+        ASSERT_GE(v, -82.9911575f);
+    }
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
-#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavigationAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 

@@ -96,6 +96,7 @@ TEST_F(BodyTest, TheSameSceneGivesTheSamePoses) {
     auto run = [this](const std::string& prefix) {
         std::vector<Vector3> out;
         std::vector<SceneObject*> crates;
+        crates.reserve(8);
         for (int i = 0; i < 8; ++i)
             crates.push_back(&Crate(prefix + std::to_string(i),
                                     {0.3f * static_cast<float>(i % 3), 1.f + 1.1f * i, 50.f}));

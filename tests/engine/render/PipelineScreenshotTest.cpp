@@ -1,3 +1,5 @@
+#include <chrono>
+
 // Stencil masking, render textures, camera order and culling, batching: what the frame
 // renderer does across objects and cameras, read back from the output.
 #include "engine/render/Texture.h"
@@ -104,8 +106,11 @@ TEST_F(RenderTest, RepeatedMeshAndMaterialDrawAsOneInstancedCall) {
     auto& a = MakeMaterial(BuiltinShader::Unlit, Color::Red());
     auto& b = MakeMaterial(BuiltinShader::Unlit, Color::Green());
     std::vector<MeshRenderer*> rs;
-    for (int i = 0; i < 50; ++i)
-        rs.push_back(&MakeObject("box", box, a, {(i % 10) - 4.5f, 0, (i / 10) * 1.f}));
+    rs.reserve(50);
+    for (int i = 0; i < 50; ++i) {
+        const int row = i / 10;
+        rs.push_back(&MakeObject("box", box, a, {(i % 10) - 4.5f, 0, static_cast<float>(row)}));
+    }
     Image img = Frame("instanced");
     const FrameStats& s = Graphics::Instance().LastStats();
     EXPECT_EQ(s.drawCalls, 1);
@@ -146,4 +151,22 @@ TEST_F(RenderTest, RepeatedMeshAndMaterialDrawAsOneInstancedCall) {
 }
 
 }  // namespace
+}  // namespace Engine::Testing
+
+namespace Engine::Testing {
+// Drivers have handed back timestamps as durations (the first reading equal to the machine's
+// uptime): whatever the timer reports is either "unknown" or a duration that fits inside
+// the wall time the frames took.
+TEST_F(RenderTest, GpuTimeIsADurationWithinTheFrameOrUnknown) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 12; ++i) {
+        app_->RunFrame(1.f / 60.f);
+        double gpu = Graphics::Instance().LastStats().gpuMs;
+        double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        EXPECT_TRUE(gpu == -1.0 || (gpu > 0.0 && gpu <= wallMs)) << "frame " << i << ": " << gpu;
+    }
+}
 }  // namespace Engine::Testing

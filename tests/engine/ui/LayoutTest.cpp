@@ -97,6 +97,7 @@ TEST_F(UiFixture, GridFillsRowsOfCells) {
         g.constraint = c.constraint;
         g.constraintCount = c.count;
         std::vector<SceneObject*> items;
+        items.reserve(6);
         for (int i = 0; i < 6; ++i) items.push_back(&Make(grid, "Item", {0, 0}, {1, 1}));
         LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(grid));
         ExpectNear(TopLeft(*items[0]), {0, 0});

@@ -68,6 +68,22 @@ const Case kCases[] = {
     {"SVector3 to SVector2", SVector3(1, 2, 3), As<SVector2>(), {}},
     {"child dictionary to text", PersistentData{}, As<std::string>(), {}},
     {"enumeration to int", EnumValue{"Some.Enum", 4}, As<int32_t>(), int32_t{4}},
+    // Text that the invariant number styles refuse.
+    {"two signs to int", std::string("+-5"), As<int32_t>(), {}},
+    {"two signs to int64", std::string("--5"), As<int64_t>(), {}},
+    {"two signs to double", std::string("+-5"), As<double>(), {}},
+    {"lower-case inf", std::string("inf"), As<double>(), {}},
+    {"lower-case nan", std::string("nan"), As<double>(), {}},
+    {"lower-case infinity", std::string("infinity"), As<double>(), {}},
+    {"hex text to double", std::string("0x10"), As<double>(), {}},
+    {"invariant negative infinity", std::string("-Infinity"), As<double>(),
+     -std::numeric_limits<double>::infinity()},
+    {"text beyond double overflows", std::string("1e400"), As<double>(), {}},
+    {"text beyond float overflows", std::string("1e39"), As<float>(), {}},
+    {"text below double is zero", std::string("1e-400"), As<double>(), 0.0},
+    {"negative text with a fraction", std::string("-0.5"), As<double>(), -0.5},
+    {"a lone point", std::string("."), As<double>(), {}},
+    {"an exponent without digits", std::string("1e"), As<double>(), {}},
 };
 
 class Conversion : public ::testing::TestWithParam<Case> {};
@@ -97,6 +113,34 @@ TEST(Conversion, EnumerationsReadByNumberNamedOrNot) {
     EXPECT_EQ(To<Weekday>(int64_t{2}, Weekday::Monday), Weekday::Tuesday);
     EXPECT_EQ(static_cast<int>(To<Weekday>(std::string("9"), Weekday::Monday)), 9);
     EXPECT_THROW(To<Weekday>(std::any{}, Weekday::Monday), ConversionError);
+}
+
+TEST(Conversion, AStoredLongLongReadsBackAsLongLong) {
+    PersistentData p;
+    p.Set("big", 1ll << 40);
+    EXPECT_EQ(KindName(p.data.at("big")), "int64");
+    EXPECT_EQ(p.Get<long long>("big", 0), 1ll << 40);
+    EXPECT_EQ(p.Get<long>("big", 0), 1l << 40);
+    p.Set("small", 9);
+    EXPECT_EQ(p.Get<long long>("small", 0), 9);
+    p.Set("text", "-12");
+    EXPECT_EQ(p.Get<long long>("text", 0), -12);
+}
+
+TEST(Conversion, AnEnumerationsTextIsItsMemberNameWhereKnown) {
+    NameEnumMembers("Testing.Mood", {{0, "Calm"}, {2, "Angry"}});
+    EXPECT_EQ(To<std::string>(EnumValue{"Testing.Mood", 2}, ""), "Angry");
+    EXPECT_EQ(To<std::string>(EnumValue{"Testing.Mood", 1}, ""), "1");   // unnamed number
+    EXPECT_EQ(To<std::string>(EnumValue{"Testing.Other", 2}, ""), "2");  // unknown type
+}
+
+TEST(Conversion, GetOrCreateConvertsWithoutTouchingTheStoredKind) {
+    PersistentData p;
+    p.Set("count", int64_t{4});
+    EXPECT_EQ(p.GetOrCreate<int32_t>("count"), 4);
+    EXPECT_EQ(KindName(p.data.at("count")), "int64");
+    EXPECT_EQ(p.GetOrCreate<double>("fresh"), 0.0);
+    EXPECT_EQ(KindName(p.data.at("fresh")), "double");
 }
 
 TEST(Conversion, TheDefaultNeverReplacesAnUnconvertibleValue) {

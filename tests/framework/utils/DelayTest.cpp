@@ -13,6 +13,16 @@ namespace {
 
 struct Host : Engine::Component {};
 
+// Seconds without `realTime` must not compile (once it quietly became a frame count), and a
+// frame count goes to its own name.
+template <class Time>
+concept DelayTakes = requires(Host& h, Time t) {
+    Ext::Delay(h, t, std::function<void()>{});
+};
+static_assert(!DelayTakes<float>);
+static_assert(!DelayTakes<int>);
+static_assert(requires(Host & h) { Ext::DelayFrames(h, 2, std::function<void()>{}); });
+
 struct DelayTest : ::testing::Test {
     Engine::Application app;
     Host* host = nullptr;
@@ -20,7 +30,7 @@ struct DelayTest : ::testing::Test {
     void SetUp() override {
         host = &app.Scenes().ActiveScene().CreateObject("host").AddComponent<Host>();
     }
-    std::function<void()> Mark(std::string tag) {
+    std::function<void()> Mark(const std::string& tag) {
         return [this, tag] { fired.push_back(tag); };
     }
     void Frames(int n, float dt = 0.1f) {
@@ -43,7 +53,7 @@ TEST_F(DelayTest, ScaledDelayWaitsOutAFrozenTimeScaleRealtimeDoesNot) {
 
 TEST_F(DelayTest, FrameDelayAndConditionWaitRunOnTheirFrame) {
     bool ready = false;
-    Ext::Delay(*host, 3, Mark("frames"));
+    Ext::DelayFrames(*host, 3, Mark("frames"));
     Ext::WaitUntil(
         *host, [&] { return ready; }, Mark("until"));
     Frames(2);
@@ -57,7 +67,7 @@ TEST_F(DelayTest, DisablingOrDestroyingTheHostDropsTheCallback) {
     Ext::Delay(*host, 0.1f, false, Mark("disabled"));
     host->SetEnabled(false);
     Host& other = host->Owner().AddComponent<Host>();
-    Ext::Delay(other, 1, Mark("destroyed"));
+    Ext::DelayFrames(other, 1, Mark("destroyed"));
     Engine::Destroy(other.Owner());
     Frames(5);
     EXPECT_TRUE(fired.empty());

@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
+#include "framework/datatypes/ShortDouble.h"
 #include "framework/utils/Extensions.h"
 
 using namespace Kestrune::Utils;
@@ -132,6 +133,12 @@ TEST(DictionaryHelpers, CloneAndTextKeepTheOrderOfThePairs) {
     const Kestrune::Dictionary* none = nullptr;
     EXPECT_FALSE(Clone(none).has_value());
     EXPECT_EQ(ToString(none), "");
+
+    // A currency value prints as its number, not as its type.
+    Kestrune::Dictionary gold;
+    gold.Set("gold", Kestrune::DataTypes::ShortDouble(2.5));
+    EXPECT_EQ(ToString(gold), "[gold, 2.5]");
+    EXPECT_EQ(ToString(*Clone(&gold)), "[gold, 2.5]");
 
     Kestrune::OrderedDictionary<int> typed{{"b", 2}, {"a", 1}};
     EXPECT_EQ(ToString(typed), "[b, 2], [a, 1]");

@@ -60,7 +60,7 @@ struct ClockTest : ::testing::Test {
     void Set(const DateTime& utc, int offsetHours) {
         TimeUtils::SetClock([=] {
             return TimeUtils::ClockReading{utc.Ticks(),
-                                           offsetHours * 3600 * TimeUtils::TicksPerSecond};
+                                           TimeUtils::TicksPerSecond * offsetHours * 3600};
         });
     }
 };
@@ -75,7 +75,7 @@ TEST_F(ClockTest, CurrentValuesCountLocalTimeFromTheEpoch) {
 
     int64_t utcTicks = DateTime::FromCivil(2026, 12, 20, 23).Ticks() - TimeUtils::Epoch.Ticks();
     EXPECT_EQ(TimeUtils::CurrentTicksUtc(), utcTicks);
-    EXPECT_EQ(TimeUtils::CurrentTicks(), utcTicks + 2 * 3600 * TimeUtils::TicksPerSecond);
+    EXPECT_EQ(TimeUtils::CurrentTicks(), utcTicks + TimeUtils::TicksPerSecond * 2 * 3600);
     EXPECT_DOUBLE_EQ(TimeUtils::CurrentSecondsUtc(), utcTicks / 1e7);
     EXPECT_EQ(TimeUtils::CurrentDays(), TimeUtils::CurrentTicks() / TimeUtils::TicksPerDay);
     EXPECT_EQ(TimeUtils::TicksToDateTime(TimeUtils::CurrentTicks()).Day(), 21);

@@ -15,7 +15,7 @@
 #include "engine/content/ContentDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/math/Random.h"
-#include "framework/content/FrameworkTypes.h"
+#include "framework/registration/FrameworkTypes.h"
 #include "game/audio/AudioClipCollection.h"
 #include "game/audio/AudioTypes.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/content/ContentDatabase.h"
-#include "framework/content/FrameworkTypes.h"
+#include "framework/registration/FrameworkTypes.h"
 #include "game/match/ContentChecks.h"
 #include "game/match/MatchTypes.h"
 #include "game/progression/ProgressionTypes.h"

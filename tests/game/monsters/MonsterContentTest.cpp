@@ -12,14 +12,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "framework/content/FrameworkTypes.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
+#include "framework/registration/FrameworkTypes.h"
 #include "game/monsters/Blue.h"
 #include "game/monsters/Green.h"
 #include "game/monsters/Orange.h"
 #include "game/monsters/Purple.h"
 #include "game/monsters/Red.h"
 #include "game/registration/GameTypes.h"
+#include "tests/support/GameContent.h"
 
 using namespace Cragwatch;
 
@@ -34,10 +35,7 @@ struct MonsterContent : ::testing::Test {
         Engine::Authoring::RegisterEngineTypes(types);
         Engine::RegisterRenderTypes(types);
         RegisterGameTypes(types);
-        const auto dir = std::filesystem::path(CW_SOURCE_DIR) / "content";
-        Art::RegisterArtGenerators();
-        Engine::AudioClipAsset::SetContentRoot(dir);
-        auto errors = db.LoadDirectory(dir);
+        auto errors = Testing::LoadGameContent(db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
         pools = db.Get<Kestrune::Pools::Pools>("pools");
         ASSERT_NE(pools, nullptr);

@@ -10,7 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 #include "game/monsters/Blue.h"
 #include "game/monsters/Green.h"
 #include "game/monsters/Orange.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/physics/Collider.h"
-#include "framework/pools/Pools.h"
+#include "framework/core/Pools.h"
 #include "game/world/Goal.h"
 
 using namespace Cragwatch;

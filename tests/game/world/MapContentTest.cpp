@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "content/art/ArtGenerators.h"
 #include "engine/audio/AudioClipAsset.h"
@@ -12,11 +16,12 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/render/RenderAssets.h"
-#include "framework/content/FrameworkTypes.h"
+#include "framework/registration/FrameworkTypes.h"
 #include "game/registration/GameTypes.h"
 #include "game/world/Door.h"
 #include "game/world/Map.h"
 #include "game/world/NavMeshBake.h"
+#include "tests/support/GameContent.h"
 
 using namespace Cragwatch;
 
@@ -30,10 +35,7 @@ struct MapContent : ::testing::Test {
         Engine::Authoring::RegisterEngineTypes(types);
         Engine::RegisterRenderTypes(types);
         RegisterGameTypes(types);
-        const auto dir = std::filesystem::path(CW_SOURCE_DIR) / "content";
-        Art::RegisterArtGenerators();
-        Engine::AudioClipAsset::SetContentRoot(dir);
-        auto errors = db.LoadDirectory(dir);
+        auto errors = Testing::LoadGameContent(db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
     }
     Engine::NavMeshPathStatus Path(Engine::Vector3 from, Engine::Vector3 to) {

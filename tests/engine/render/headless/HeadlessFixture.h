@@ -26,7 +26,8 @@ protected:
         app_ = std::make_unique<Application>();
         app_->Scenes().Register("empty", [](Scene&) {});
         app_->Scenes().LoadScene("empty");
-        window_ = std::make_unique<Window>(WindowConfig{"test", 200, 100, DisplayMode::Null});
+        window_ = std::make_unique<Window>(
+            WindowConfig{"test", 200, 100, DisplayMode::Null, true, /*rehearseDrawing=*/true});
         window_->Attach(*app_);
     }
     void TearDown() override {

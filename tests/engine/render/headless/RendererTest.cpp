@@ -2,6 +2,7 @@
 // counted on the null backend.
 #include "engine/log/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/RenderState.h"
 #include "tests/engine/render/headless/HeadlessFixture.h"
 
@@ -23,6 +24,37 @@ TEST_F(HeadlessTest, VisibilityFollowsViewVolumeLayerAndCameraState) {
     cam.SetEnabled(false);
     Step(2);
     EXPECT_FALSE(inView.IsVisible());
+}
+
+// A headless game run: nobody sees the output, so no camera culls, sorts or builds meshes
+// (a trail's ribbon is built only when drawn), while the scene itself runs on.
+TEST_F(HeadlessTest, UnseenOutputSkipsEverythingOnlyDrawingNeeds) {
+    window_.reset();
+    window_ = std::make_unique<Window>(WindowConfig{"test", 200, 100, DisplayMode::Null});
+    window_->Attach(*app_);
+    MakeCamera({0, 0, -10}, {0, 0, 0});
+    auto& box = MakeBox({0, 0, 0});
+    auto& trailOwner = S().CreateObject("trail");
+    auto& trail = trailOwner.AddComponent<TrailRenderer>();
+    trail.SetSharedMaterial(&material_);
+    for (int i = 0; i < 5; ++i) {
+        trailOwner.SetPosition({static_cast<float>(i), 0, 0});
+        Step();
+    }
+    EXPECT_FALSE(box.IsVisible());
+    EXPECT_FALSE(trail.IsVisible());
+    EXPECT_EQ(Graphics::Instance().LastStats().cameras, 0);
+    EXPECT_EQ(Graphics::Instance().LastStats().drawCalls, 0);
+    EXPECT_GT(trail.PointCount(), 0u) << "the trail still samples its path";
+
+    // Back to a renderer under test: the same scene culls and counts again.
+    window_.reset();
+    window_ = std::make_unique<Window>(
+        WindowConfig{"test", 200, 100, DisplayMode::Null, true, /*rehearseDrawing=*/true});
+    window_->Attach(*app_);
+    Step();
+    EXPECT_TRUE(box.IsVisible());
+    EXPECT_EQ(Graphics::Instance().LastStats().cameras, 1);
 }
 
 TEST_F(HeadlessTest, MaterialListsDrawSubMeshesAsListed) {
@@ -53,6 +85,7 @@ TEST_F(HeadlessTest, MaterialListsDrawSubMeshesAsListed) {
 TEST_F(HeadlessTest, RepeatedBoxesBatchIntoOneDrawAndBlocksSplitThemOff) {
     MakeCamera({0, 5, -15}, {0, 0, 0});
     std::vector<MeshRenderer*> rs;
+    rs.reserve(20);
     for (int i = 0; i < 20; ++i) rs.push_back(&MakeBox({i - 10.f, 0, 0}));
     Step();
     EXPECT_EQ(Graphics::Instance().LastStats().drawCalls, 1);

@@ -1,10 +1,12 @@
 // cragwatch-save, driven as a tester would: each step runs the tool on one folder's files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "framework/storage/DataStorage.h"
 
@@ -60,7 +62,7 @@ const Step kSession[] = {
     {"set $F key int32 many", 2, "not in a correct format"},
     {"dump $G", 1, "not a serialization stream"},
     {"set $G key int32 1", 1, "not a serialization stream"},
-    {"dump $F-missing", 1, "cannot open"},
+    {"dump $F-missing", 1, "no such file"},
 };
 
 TEST(SaveTool, ATesterSession) {
@@ -85,6 +87,61 @@ TEST(SaveTool, ATesterSession) {
     auto store = Kestrune::DataStorage::DataStorage::AtPath(file);
     EXPECT_EQ(store->Get("day", 0), 20442);
     EXPECT_EQ(store->Get("name", ""), "加入!");
+    fs::remove_all(dir);
+}
+
+// Files the tool cannot read, and values it cannot write: exit 1 with the reason, and the
+// file on disk exactly as it was. Every edit that succeeds leaves a file that reads back.
+TEST(SaveTool, RefusesWhatItCannotReadOrWriteAndLeavesTheFileAlone) {
+    char pattern[] = "/tmp/cragwatch-tool-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern, file = dir + "/data.dat";
+    ASSERT_EQ(Tool("set " + file + " coins int32 7").code, 0);
+    std::ifstream in(file, std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    fs::create_symlink(dir + "/loop", dir + "/loop");
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    fs::create_directory(dir + "/folder");
+    struct Case {
+        std::string args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"set " + dir + "/loop coins int32 1", "Too many levels of symbolic links"},
+        {"dump " + dir + "/loop", "Too many levels of symbolic links"},
+        {"dump " + dir + "/fifo", "not a regular file"},
+        {"set " + dir + "/fifo coins int32 1", "not a regular file"},
+        {"get " + dir + "/folder coins", "not a regular file"},
+        {"set " + file + " k enum:Kestrune.DataTypes.ShortDouble 1", "cannot be named"},
+        {"set " + file + " k enum:Kestrune.DataStorage.PersistentData 1", "cannot be named"},
+        {"set " + file + " k enum:Kestrune.DataStorage.SVector2 1", "cannot be named"},
+        {"set " + file + " k enum:Kestrune.DataStorage.SVector3 1", "cannot be named"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+    std::ifstream again(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+    EXPECT_TRUE(fs::is_symlink(dir + "/loop"));
+    EXPECT_TRUE(fs::is_fifo(dir + "/fifo"));
+
+    // Enumerations named like the writer's own table entries still make a readable file.
+    for (const char* name : {"dictionary", "Kestrune.Other", "x\x1dictionary"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Tool("set " + file + " e enum:" + name + " 1").code, 0);
+        EXPECT_EQ(Tool("dump " + file).code, 0);
+    }
+
+    // A missing main file with a complete backup: a look reads the backup and writes nothing.
+    fs::rename(file, file + "-bak");
+    const ToolRun r = Tool("get " + file + " coins");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(R"({"kind":"int32","value":7})"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(file + "-bak"));
     fs::remove_all(dir);
 }
 

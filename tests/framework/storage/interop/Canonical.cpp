@@ -68,7 +68,7 @@ void List(const PersistentData& p, const std::string& prefix, std::string& out) 
             List(*x, path + "/", out);
         } else
             line = "unknown " + KindName(v) + "\t";
-        out += path + "\t" + line + "\n";
+        out.append(path).append("\t").append(line).append("\n");
     }
 }
 

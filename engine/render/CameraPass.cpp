@@ -1,0 +1,92 @@
+#include "engine/render/CameraPass.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+
+CameraPass::CameraPass() = default;
+CameraPass::~CameraPass() = default;
+
+void CameraPass::Release() {
+    postTarget_.reset();
+}
+
+void CameraPass::Clear(DrawContext& ctx, const Camera& cam) {
+    if (!Gl::Available()) return;
+    GLbitfield bits = 0;
+    if (cam.clearFlags == CameraClearFlags::SolidColor ||
+        cam.clearFlags == CameraClearFlags::Skybox) {
+        const Color& c = cam.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        bits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    } else if (cam.clearFlags == CameraClearFlags::Depth) {
+        bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
+    if (!bits) return;
+    // Clears obey the write masks: open them all first.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClear(bits);
+    ctx.state.Invalidate();
+}
+
+void CameraPass::Render(Graphics& g, DrawContext& ctx, Camera& cam, RenderTexture* screen,
+                        int64_t frame) {
+    FrameStats& stats = *ctx.stats;
+    ++stats.cameras;
+    RenderTexture* out = cam.TargetTexture();
+    if (!out) out = screen;
+    Material* post = cam.PostProcess();
+    int fullW = out ? out->Width() : Screen::Width();
+    int fullH = out ? out->Height() : Screen::Height();
+    RenderTexture* drawInto = out;
+    if (post) {
+        if (!postTarget_ || postTarget_->Width() != fullW || postTarget_->Height() != fullH)
+            postTarget_ =
+                std::make_unique<RenderTexture>(fullW, fullH, 24, TextureFormat::RGBA8, "post");
+        drawInto = postTarget_.get();
+    }
+    FrameUniforms& u = ctx.uniforms;
+    u.targetW = fullW;
+    u.targetH = fullH;
+    if (Gl::Available()) {
+        ctx.PrepareGpu();
+        glBindFramebuffer(GL_FRAMEBUFFER, drawInto ? drawInto->Framebuffer() : 0);
+        int x = static_cast<int>(std::lround(cam.rect.x * fullW));
+        int y = static_cast<int>(std::lround(cam.rect.y * fullH));
+        glViewport(x, y, cam.PixelWidth(), cam.PixelHeight());
+        // A partial viewport clears and draws only its own rectangle.
+        if (cam.rect.x != 0.f || cam.rect.y != 0.f || cam.rect.width != 1.f ||
+            cam.rect.height != 1.f) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, cam.PixelWidth(), cam.PixelHeight());
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    Clear(ctx, cam);
+    u.view = cam.WorldToCameraMatrix();
+    u.proj = cam.ProjectionMatrix();
+    u.viewProj = u.proj * u.view;
+    u.cameraPos = cam.Owner().Position();
+    u.blobCount = 0;
+
+    queue_.Gather(cam, frame, u, stats);
+    queue_.Sort();
+    queue_.Submit(ctx, g.Instancing());
+
+    if (Gl::Available()) glDisable(GL_SCISSOR_TEST);
+    if (post) g.Blit(postTarget_.get(), out, post);
+    cam.postRender.Invoke(cam);
+}
+
+}  // namespace Engine

@@ -1,0 +1,71 @@
+// The mock ad screens of the simulated network and EditorAds, which turns their buttons into
+// the EditorMediation's closes and completions. The service's shown events open a screen;
+// its buttons raise the mock events; EditorAds hears them and drives the adapter, whose
+// events reach the service as a real network's would.
+#pragma once
+
+#include "engine/ui/Selectable.h"
+#include "framework/ads/RandomImage.h"
+#include "framework/ads/SimulatedMediation.h"
+#include "framework/core/BaseMono.h"
+#include "framework/events/Events.h"
+
+namespace Kestrune::Ads {
+
+// Shows its picture (and whatever hangs under it) while open.
+class MockAdScreen : public Core::BaseMono {
+public:
+    Engine::Ref<RandomImage> image;
+
+    void Initialize() override;
+    void OnShow();
+    bool IsOpen() const;
+    void Fields(Engine::FieldVisitor& f) override;
+
+protected:
+    void HideImage();
+    static void Connect(Engine::Ref<Engine::UI::Button>& button, std::function<void()> onClick);
+};
+
+class BannerMockUI : public MockAdScreen {
+public:
+    // Skips the screens' common initialisation: the banner strip only hides its picture.
+    void Initialize() override { HideImage(); }
+    void OnHide() { HideImage(); }
+};
+
+class InterstitialMockUI : public MockAdScreen {
+public:
+    Events::Event* adsCloseInterstitialMockEvent = nullptr;
+    Engine::Ref<Engine::UI::Button> closeButton;
+
+    void Initialize() override;
+    void OnClose();
+    void Fields(Engine::FieldVisitor& f) override;
+};
+
+class RewardMockUI : public MockAdScreen {
+public:
+    Events::Event* adsCompleteRewardMockEvent = nullptr;
+    Events::Event* adsCloseRewardMockEvent = nullptr;
+    Engine::Ref<Engine::UI::Button> completeButton;
+    Engine::Ref<Engine::UI::Button> cancelButton;
+
+    void Initialize() override;
+    void OnComplete();
+    void OnCancel();
+    void Fields(Engine::FieldVisitor& f) override;
+};
+
+// Stays alive for as long as its scene: it is what closes the simulated ads.
+class EditorAds : public Core::BaseMono {
+public:
+    EditorMediation* mediation = nullptr;
+
+    void OnCloseReward();
+    void OnCompleteReward();
+    void OnCloseInterstitial();
+    void Fields(Engine::FieldVisitor& f) override;
+};
+
+}  // namespace Kestrune::Ads

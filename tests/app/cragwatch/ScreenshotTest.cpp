@@ -1,0 +1,104 @@
+// The game executable renders the sandbox round offscreen and saves the last frame: what anyone
+// gets from `cragwatch --scene sandbox --frames N --screenshot FILE.png`.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace {
+
+std::string Exe() {
+    return std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch";
+}
+
+Engine::Image Load(const std::string& path) {
+    Engine::Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 4);
+    if (!data) return {};
+    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+// Pixels of `img` in the rectangle [x0, x1) x [y0, y1) (every second one) that `match`.
+template <class F>
+int Count(const Engine::Image& img, int x0, int y0, int x1, int y1, F match) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) n += match(img.Pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(SandboxScreenshot, ShowsTheRoundAroundTheCapsuleWithFogOutsideItsSight) {
+    std::string png = std::string(CW_BINARY_DIR) + "/render-sandbox.png";
+    std::remove(png.c_str());
+    std::string cmd =
+        Exe() + " --scene sandbox --frames 2 --seed 1 --screenshot " + png + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Engine::Image img = Load(png);
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    // The followed capsule stands just above the middle: yellow.
+    Engine::Color mid = img.Pixel(638, 335);
+    EXPECT_GT(mid.r, 0.6f);
+    EXPECT_GT(mid.g, 0.5f);
+    EXPECT_LT(mid.b, 0.35f);
+    // Green dominates the checker in the sight circle beside the capsule; the lower
+    // corners lie in the fog and are darker.
+    Engine::Color seen = img.Pixel(720, 400);
+    EXPECT_GT(seen.g, seen.r);
+    EXPECT_GT(seen.g, seen.b);
+    for (int x : {40, 1240}) {
+        Engine::Color g = img.Pixel(x, 700);
+        EXPECT_GT(g.g, g.r) << x;
+        EXPECT_LT(g.g, seen.g * 0.7f) << x;
+    }
+    // The goal pad below the capsule, orange boxes about (fogged or not), and the white
+    // clock of the HUD at the top.
+    auto green = [](Engine::Color c) { return c.g > 1.5f * c.r && c.g > 1.3f * c.b; };
+    auto orange = [](Engine::Color c) {
+        return c.r > 0.2f && c.r > 1.4f * c.g && c.g > 1.5f * c.b;
+    };
+    auto white = [](Engine::Color c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+    EXPECT_GT(Count(img, 500, 480, 780, 700, green), 5000);
+    EXPECT_GT(Count(img, 0, 0, img.width, img.height, orange), 200);
+    EXPECT_GT(Count(img, 540, 10, 740, 90, white), 100);
+}
+
+TEST(SandboxScreenshot, HeadlessRunOfTheSandboxNeedsNoGraphics) {
+    std::string cmd =
+        "SDL_VIDEODRIVER=dummy " + Exe() + " --headless --scene sandbox --frames 10 > /dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+TEST(SandboxScreenshot, UnknownSceneIsABadUsage) {
+    std::string cmd = Exe() + " --scene nowhere --frames 1 > /dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
+// The progression scene with the overlay open: its menu bar across the top and the
+// "Progression" window on the right, over the black of a scene with no camera.
+TEST(ProgressionScreenshot, OverlayShowsTheProgressionWindow) {
+    std::string png = std::string(CW_BINARY_DIR) + "/render-progression.png";
+    std::string data = std::string(CW_BINARY_DIR) + "/progression-data";
+    std::remove(png.c_str());
+    std::string cmd =
+        "mkdir -p " + data + " && rm -f " + data + "/data.dat && CRAGWATCH_DATA_DIR=" + data + " " +
+        Exe() + " --scene progression --overlay --frames 3 --screenshot " + png + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Engine::Image img = Load(png);
+    ASSERT_EQ(img.width, 1280);
+    auto black = [](Engine::Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
+    auto drawn = [&](Engine::Color c) { return !black(c); };
+    EXPECT_GT(Count(img, 0, 0, 1280, 18, drawn), 4000);        // the menu bar
+    EXPECT_GT(Count(img, 900, 100, 1200, 600, drawn), 30000);  // the window
+    EXPECT_GT(Count(img, 400, 350, 800, 700, black), 33000);   // nothing drawn mid-screen
+}
+
+}  // namespace
