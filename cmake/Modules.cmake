@@ -22,7 +22,8 @@ function(cw_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   cw_sanitizer_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_DEPS} cw_test_identity GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              CW_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
@@ -43,7 +44,7 @@ function(cw_bench name)
     file(GLOB B_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   endif()
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${B_DEPS} cw_test_identity benchmark::benchmark)
 endfunction()
 
 # Adds every subfolder that has a CMakeLists.txt (tests/, bench/, fuzz/ mirror the modules).

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClipAsset.h"
 #include "engine/authoring/EngineTypes.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderAssets.h"
 #include "framework/core/Pools.h"
 #include "framework/core/Ticker.h"
 #include "framework/registration/FrameworkTypes.h"
@@ -33,9 +34,11 @@ std::unique_ptr<GameContent> LoadContent(const Options& options) {
     Cragwatch::RegisterGameTypes(content->types);
     RegisterPopupsSceneTypes(content->types);
     std::filesystem::path dir = ContentDir(options);
-    // Sounds and art are named by content, and sound files are found below the content folder.
+    // Sounds and art are named by content; sound and image files are found below the content
+    // folder.
     Cragwatch::Art::RegisterArtGenerators();
     Engine::AudioClipAsset::SetContentRoot(dir);
+    Engine::TextureAsset::SetContentRoot(dir.string());
     auto errors = content->database.LoadDirectory(dir);
     // The assets every scene of the game runs on; a copy of the content without them would
     // load as a handful of files and fail only when a scene starts.

@@ -55,6 +55,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         });
     cli.add_flag("--tester", out.tester, "Turn on the testers' tools (tester builds only)");
     cli.add_flag("--overlay", out.overlay, "Show the debug overlay from the start");
+    std::string matchesText;
+    auto* matchesOpt =
+        cli.add_option("--matches", matchesText, "Matches to play in a row (1 to 100000)");
+    cli.add_option("--report", out.report,
+                   "With --matches: write each match and a summary as JSON");
+    cli.add_option("--record", out.record, "Keep the seed, chapter and player input of the match");
+    cli.add_option("--replay", out.replay, "Play a recorded match back");
     cli.add_flag("--stats", out.stats,
                  "At exit, print frame times per phase, draw calls and allocations per frame");
     try {
@@ -95,6 +102,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
             return refuse("--fixed-dt: expected seconds from 0.0001 to " +
                           std::to_string(Engine::Time::MaxDelta) + ", found \"" + dtText + "\"");
         out.fixedDt = dt;
+    }
+    if (matchesOpt->count() > 0) {
+        int matches = 0;
+        if (!ParseWhole(matchesText, matches) || matches < 1 || matches > 100000)
+            return refuse("--matches: expected a whole number from 1 to 100000, found \"" +
+                          matchesText + "\"");
+        out.matches = matches;
     }
     if (analyticsOpt->count() > 0) out.analyticsUrl = analyticsUrl;
     if (configOpt->count() > 0) out.configUrl = configUrl;

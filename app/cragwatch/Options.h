@@ -29,6 +29,12 @@ struct Options {
     // At exit, print per-phase frame times, draw calls, triangles and allocations per frame.
     bool stats = false;
     bool autoplay = false;  // the autopilot plays the player's runner in a window too
+    // The match (GameScene): matches to play in a row (seeds S, S+1, ...), the JSON report of
+    // them, and the player's input recorded to or replayed from a file.
+    std::optional<int> matches;
+    std::string report;
+    std::string record;
+    std::string replay;
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/cragwatch/AdsScene.h"
 #include "app/cragwatch/Content.h"
+#include "app/cragwatch/GameScene.h"
 #include "app/cragwatch/MapPreviewScene.h"
 #include "app/cragwatch/MonstersPreviewScene.h"
 #include "app/cragwatch/RunnersPreviewScene.h"
@@ -14,6 +16,7 @@
 #include "app/cragwatch/Services.h"
 #include "engine/core/Application.h"
 #include "engine/debug/DebugOverlay.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -68,6 +71,11 @@ void RunWindowed(Engine::Application& app, const Engine::Window& window,
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         RunOneFrame(app, std::min(dt, Engine::Time::MaxDelta), profiler);
+        // A target frame rate (the launcher sets the display's) paces the loop; vsync alone
+        // otherwise.
+        if (double interval = Engine::Device::TargetFrameInterval(); interval > 0)
+            std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(interval)));
     }
 }
 }  // namespace
@@ -99,13 +107,18 @@ int Run(const Options& options) {
     RegisterMapPreviewScene(app.Scenes(), options, content->database);
     RegisterMonstersPreviewScene(app.Scenes(), options, content->database);
     RegisterRunnersPreviewScene(app.Scenes(), options, content->database);
-    std::string first = !options.scene.empty() ? options.scene : DefaultScene();
+    RegisterGameScene(app.Scenes(), options, content->database);
+    // A chapter or a replay asks for the match itself.
+    bool match = options.scene.empty() && (!options.chapter.empty() || !options.replay.empty());
+    std::string first = !options.scene.empty() ? options.scene
+                        : match                ? std::string("GameScene")
+                                               : DefaultScene();
     if (!app.Scenes().Has(first)) {
         std::cerr << "cragwatch: unknown scene \"" << first << "\"\n";
         return 2;
     }
 
-    Engine::Window window(Engine::WindowConfig{"Cragwatch", 1280, 720, mode});
+    Engine::Window window(Engine::WindowConfig{Engine::Device::Identity().name, 1280, 720, mode});
     if (mode == Engine::DisplayMode::Windowed && !window.HasGpu())
         Engine::Log::Info("no window could be opened: running headless");
     if (screenshot && !window.HasGpu()) {
@@ -134,8 +147,12 @@ int Run(const Options& options) {
                           std::to_string(window.Height()) + ", F1 toggles the overlay");
         RunWindowed(app, window, options.frames, profiler.get());
     } else {
+        // A match ends the run itself; the budget only stops one that never ends.
         int64_t frames = options.frames.value_or(
-            screenshot ? 60 : DefaultHeadlessFrames(first, options.fixedDt));
+            screenshot ? 60
+            : first == "GameScene"
+                ? static_cast<int64_t>(1800.0 / options.fixedDt) * options.matches.value_or(1)
+                : DefaultHeadlessFrames(first, options.fixedDt));
         Engine::Log::Info(std::string(screenshot ? "offscreen" : "headless") + " run: up to " +
                           std::to_string(frames) + " frames at " + std::to_string(options.fixedDt) +
                           " s");

@@ -30,9 +30,9 @@ void RegisterScenes(Engine::SceneManager& scenes, const SceneContext& context) {
     RegisterSightPreviewScene(scenes, context.options);
 }
 
-// The round, in a window and headless alike (headless, the autopilot plays it).
+// The game from its start: the first scene's launcher, the loading screen, then home.
 std::string DefaultScene() {
-    return "sandbox";
+    return "start";
 }
 
 int64_t DefaultHeadlessFrames(const std::string& scene, float frameTime) {

@@ -105,7 +105,9 @@ Services::Services(const Options& options, const GameContent& content, Engine::A
         Raise(s.chapterStart, "Start_Chapter", s.roundScene);
     });
 
-    // What the first scene's launcher does at every start: reminders, then the services.
+    // The game's own start scene has the Launcher, which rebuilds the reminders and creates
+    // the services; a scene opened directly (a preview, a gallery) gets them here instead.
+    if (options.scene.empty() || options.scene == "start") return;
     if (auto* reminders = db.Get<RC::NotificationManager>("reminders")) reminders->Schedule();
     if (const auto* t = db.FindTemplate("services")) {
         Engine::SceneObject& object = Engine::Instantiate(*t);

@@ -6,8 +6,10 @@
 
 #include "app/cragwatch/Options.h"
 #include "app/cragwatch/Run.h"
+#include "app/identity/AppIdentity.h"
 
 int main(int argc, char** argv) {
+    Cragwatch::App::InstallIdentity();
     Cragwatch::App::Options options;
     if (auto code = Cragwatch::App::ParseOptions(argc, argv, options)) return *code;
     return Cragwatch::App::Run(options);

@@ -2,9 +2,11 @@
 
 #include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/authoring/BoneRagdoll.h"
 #include "engine/authoring/NavigationSettings.h"
 #include "engine/authoring/PhysicsSettings.h"
 #include "engine/authoring/SkinnedBody.h"
+#include "engine/device/DeviceTypes.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderAssets.h"
@@ -20,6 +22,7 @@ void RegisterEngineTypes(Content::TypeRegistry& t) {
     RegisterAudioTypes(t);
     RegisterRenderTypes(t);
     RegisterUiTypes(t);
+    Device::RegisterDeviceTypes(t);
     RegisterAuthoringTypes(t);
 }
 
@@ -28,6 +31,7 @@ void RegisterAuthoringTypes(Content::TypeRegistry& t) {
     t.Asset<NavigationSettings>();
     t.Asset<BodyAsset>();
     t.Component<SkinnedBody>();
+    t.Component<BoneRagdoll>();
 }
 
 }  // namespace Engine::Authoring

@@ -73,6 +73,8 @@ void DebugOverlay::Draw() {
     if (ImGui::BeginMainMenuBar()) {
         ImGui::MenuItem("Log", nullptr, &showLog_);
         ImGui::MenuItem("Stats", nullptr, &showStats_);
+        if (bool nav = navView_.Shown(); ImGui::MenuItem("Navigation mesh", nullptr, &nav))
+            navView_.SetShown(nav);
         ImGui::MenuItem("Inspector", nullptr, &showInspector_);
         ImGui::TextDisabled("F1 hides");
         ImGui::EndMainMenuBar();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/debug/LogConsole.h"
+#include "engine/debug/NavMeshView.h"
 #include "engine/render/Window.h"
 
 namespace Engine {
@@ -30,6 +31,8 @@ public:
     // Opens the log console's window (closed from its title bar otherwise stays closed).
     void ShowLog() { showLog_ = true; }
     bool LogShown() const { return showLog_; }
+    // The navigation mesh drawn over the scene ("Navigation mesh" in the menu bar).
+    NavMeshView& Navigation() { return navView_; }
 
     Event<> panels;
 
@@ -43,6 +46,7 @@ private:
     Window& window_;
     SceneManager& scenes_;
     LogConsole console_;
+    NavMeshView navView_;
     bool visible_ = false;
     bool imgui_ = false;
     bool showLog_ = true, showStats_ = true, showInspector_ = true;

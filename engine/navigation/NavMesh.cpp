@@ -194,3 +194,23 @@ bool NavMesh::Update(int maxTiles) {
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+void NavMesh::Triangles(std::vector<Vector3>& out) const {
+    out.clear();
+    const dtNavMesh* m = data_ ? data_->mesh : nullptr;
+    for (int i = 0; m && i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (!t || !t->header) continue;
+        for (int p = 0; p < t->header->polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+            // Polygons are convex: a fan covers them.
+            for (int k = 2; k < poly.vertCount; ++k)
+                for (int v : {0, k - 1, k}) out.push_back(FromDt(&t->verts[poly.verts[v] * 3]));
+        }
+    }
+}
+
+}  // namespace Engine

@@ -52,7 +52,19 @@ public:
 
     // Replaces the mesh with one baked from `geometry`; on failure (no walkable triangle,
     // unusable settings) logs why and leaves no mesh: every query then reports failure.
+    //
+    // Baked tiles are cached in memory for the run, keyed by a hash of the geometry and the
+    // settings: baking the same map again (a scene loaded a second time) skips voxelising
+    // and rebuilds the mesh from the kept tiles. The cache keeps the last few maps.
     bool Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+    // Whether the last Bake took its tiles from the cache; its key.
+    bool LastBakeWasCached() const { return lastBakeCached_; }
+    uint64_t LastBakeKey() const { return lastBakeKey_; }
+    static void ClearBakeCache();
+    static size_t BakeCacheSize();
+
+    // The walkable polygons as triangles (world space), for drawing the mesh.
+    void Triangles(std::vector<Vector3>& out) const;
     bool IsBuilt() const;
     const NavMeshBuildSettings& Settings() const;
     int PolygonCount() const;
@@ -82,6 +94,8 @@ public:
 
 private:
     std::unique_ptr<struct NavMeshData> data_;
+    bool lastBakeCached_ = false;
+    uint64_t lastBakeKey_ = 0;
 };
 
 }  // namespace Engine

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -81,11 +83,76 @@ bool Sane(NavMeshBuildSettings& s) {
     return true;
 }
 
+using TileBlobs = std::vector<std::vector<unsigned char>>;
+
+// Baked tile layers of recent maps, newest last.
+struct BakeCache {
+    static constexpr size_t kMaps = 8;
+    std::vector<std::pair<uint64_t, std::shared_ptr<const TileBlobs>>> maps;
+    std::mutex lock;
+};
+BakeCache& Cache() {
+    static BakeCache c;
+    return c;
+}
+
+// FNV-1a over everything that decides the tiles.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Mix(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void MixAll(const std::vector<T>& v) {
+        size_t n = v.size();
+        Mix(&n, sizeof n);
+        if (n) Mix(v.data(), n * sizeof(T));
+    }
+};
+
+uint64_t BakeKey(const NavMeshBuildSettings& s, const std::vector<float>& verts,
+                 const std::vector<int>& tris, const std::vector<unsigned char>& canWalk,
+                 const std::vector<NavMeshGeometry::Solid>& solids) {
+    Hasher h;
+    const float fs[] = {s.agentRadius,   s.agentHeight, s.agentMaxClimb,
+                        s.agentMaxSlope, s.cellSize,    s.cellHeight};
+    const int is[] = {s.tileSize, s.maxObstacles};
+    h.Mix(fs, sizeof fs);
+    h.Mix(is, sizeof is);
+    h.MixAll(verts);
+    h.MixAll(tris);
+    h.MixAll(canWalk);
+    size_t n = solids.size();
+    h.Mix(&n, sizeof n);
+    for (const auto& sol : solids) {
+        for (const Vector2& p : sol.footprint) h.Mix(&p, sizeof p);
+        h.Mix(&sol.minY, sizeof sol.minY);
+        h.Mix(&sol.maxY, sizeof sol.maxY);
+    }
+    return h.h;
+}
+
+std::shared_ptr<const TileBlobs> Cached(uint64_t key) {
+    BakeCache& c = Cache();
+    std::lock_guard guard(c.lock);
+    for (auto& [k, blobs] : c.maps)
+        if (k == key) return blobs;
+    return nullptr;
+}
+
+void Keep(uint64_t key, TileBlobs blobs) {
+    BakeCache& c = Cache();
+    std::lock_guard guard(c.lock);
+    if (c.maps.size() >= BakeCache::kMaps) c.maps.erase(c.maps.begin());
+    c.maps.emplace_back(key, std::make_shared<const TileBlobs>(std::move(blobs)));
+}
+
 // Builds the height-field layers of one tile and hands them to the tile cache.
 int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx, int tz,
                   const std::vector<float>& verts, const std::vector<int>& tris,
                   const std::vector<unsigned char>& canWalk,
-                  const std::vector<NavMeshGeometry::Solid>& solids) {
+                  const std::vector<NavMeshGeometry::Solid>& solids, TileBlobs& record) {
     rcContext ctx(false);
     rcConfig cfg = base;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
@@ -183,6 +250,7 @@ int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx
         if (dtStatusFailed(dtBuildTileCacheLayer(&d.compressor, &header, layer.heights, layer.areas,
                                                  layer.cons, &data, &size)))
             return -1;
+        record.emplace_back(data, data + size);
         if (dtStatusFailed(d.cache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             dtFree(data);
             return -1;
@@ -192,6 +260,18 @@ int RasterizeTile(NavMeshData& d, const rcConfig& base, const Grid& grid, int tx
     return added;
 }
 }  // namespace
+
+void NavMesh::ClearBakeCache() {
+    BakeCache& c = Cache();
+    std::lock_guard guard(c.lock);
+    c.maps.clear();
+}
+
+size_t NavMesh::BakeCacheSize() {
+    BakeCache& c = Cache();
+    std::lock_guard guard(c.lock);
+    return c.maps.size();
+}
 
 bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& in) {
     data_ = std::make_unique<NavMeshData>();
@@ -307,14 +387,38 @@ bool NavMesh::Bake(const NavMeshGeometry& geometry, const NavMeshBuildSettings& 
         return false;
     }
 
-    for (int tz = 0; tz < grid.tilesZ; ++tz)
-        for (int tx = 0; tx < grid.tilesX; ++tx)
-            if (RasterizeTile(d, cfg, grid, tx, tz, verts, tris, canWalk, geometry.solids) < 0) {
-                Log::Error("Navigation mesh bake failed at tile " + std::to_string(tx) + "," +
-                           std::to_string(tz));
+    const uint64_t key = BakeKey(s, verts, tris, canWalk, geometry.solids);
+    lastBakeKey_ = key;
+    lastBakeCached_ = false;
+    if (auto kept = Cached(key)) {
+        for (const auto& blob : *kept) {
+            auto* copy =
+                static_cast<unsigned char*>(dtAlloc(static_cast<int>(blob.size()), DT_ALLOC_PERM));
+            if (!copy) break;
+            std::memcpy(copy, blob.data(), blob.size());
+            if (dtStatusFailed(d.cache->addTile(copy, static_cast<int>(blob.size()),
+                                                DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                dtFree(copy);
+                Log::Error("Navigation mesh bake: a cached tile does not fit; baking afresh");
                 d.Free();
-                return false;
+                ClearBakeCache();
+                return Bake(geometry, in);
             }
+        }
+        lastBakeCached_ = true;
+    } else {
+        TileBlobs record;
+        for (int tz = 0; tz < grid.tilesZ; ++tz)
+            for (int tx = 0; tx < grid.tilesX; ++tx)
+                if (RasterizeTile(d, cfg, grid, tx, tz, verts, tris, canWalk, geometry.solids,
+                                  record) < 0) {
+                    Log::Error("Navigation mesh bake failed at tile " + std::to_string(tx) + "," +
+                               std::to_string(tz));
+                    d.Free();
+                    return false;
+                }
+        Keep(key, std::move(record));
+    }
     for (int tz = 0; tz < grid.tilesZ; ++tz)
         for (int tx = 0; tx < grid.tilesX; ++tx) d.cache->buildNavMeshTilesAt(tx, tz, d.mesh);
 

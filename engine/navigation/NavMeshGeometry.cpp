@@ -80,10 +80,11 @@ void NavMeshGeometry::AddTransformed(const Matrix4& toWorld, const std::vector<V
 namespace {
 void Collect(const SceneObject& o, LayerMask mask, NavMeshGeometry& out) {
     if (!o.ActiveInHierarchy()) return;
-    const bool carved = o.GetComponent<NavMeshObstacle>() != nullptr;
+    // An obstacle stands for its whole object, children included: it carves, they do not bake.
+    if (o.GetComponent<NavMeshObstacle>()) return;
     const Rigidbody* rb = o.GetComponent<Rigidbody>();
     const bool moving = rb && !rb->IsKinematic();
-    if (!carved && !moving) {
+    if (!moving) {
         const bool canWalk = mask.Contains(o.Layer());
         for (Collider* c : o.GetComponents<Collider>()) {
             if (!c->IsActiveAndEnabled() || c->IsTrigger()) continue;

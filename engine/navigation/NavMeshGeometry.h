@@ -40,8 +40,8 @@ struct NavMeshGeometry {
 
 // Triangles of every active, enabled, solid (not trigger) box and mesh collider of the
 // scene whose object moves under no dynamic body: walkable when its layer is in
-// `walkableMask`, blocking otherwise. Objects that carry a NavMeshObstacle are left out:
-// the obstacle carves them instead.
+// `walkableMask`, blocking otherwise. Objects that carry a NavMeshObstacle are left out with
+// everything below them: the obstacle carves them instead.
 NavMeshGeometry CollectSceneGeometry(const Scene& scene,
                                      LayerMask walkableMask = LayerMask::Everything());
 

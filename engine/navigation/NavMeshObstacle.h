@@ -1,9 +1,18 @@
 // NavMeshObstacle: a box that carves the navigation mesh while it is active and enabled
 // (a closed door). Disabling it frees the way at the next navigation update; moving it
 // (beyond the move threshold) re-carves it where it now is.
+//
+// The bake leaves out the obstacle's object and everything below it: a door's panels and
+// bars are what the obstacle stands for, so opening it must free the way. With
+// `carveColliders` the obstacle carves the solid box colliders of its object and of its
+// children (each where it sits) instead of its own box:
+//
+//   {"type": "NavMeshObstacle", "carveColliders": true}
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -22,8 +31,18 @@ public:
     float MoveThreshold() const { return moveThreshold_; }
     void SetMoveThreshold(float d) { moveThreshold_ = d; }
     bool IsCarved() const { return carvedId_ != 0; }
+    bool CarveColliders() const { return carveColliders_; }
+    void SetCarveColliders(bool on);
 
-    // Authored: center, size, carve, moveThreshold.
+    // What the obstacle carves now, in world space (an empty list when it carves nothing).
+    struct CarveBox {
+        Vector3 center;
+        Vector3 halfExtents;
+        float yawDegrees = 0.f;
+    };
+    void CarveBoxes(std::vector<CarveBox>& out) const;
+
+    // Authored: center, size, carving, carveColliders, moveThreshold.
     void Fields(FieldVisitor& f) override;
 
 protected:
@@ -38,7 +57,9 @@ private:
     Vector3 size_{1.f};
     bool carving_ = true;
     float moveThreshold_ = 0.1f;
+    bool carveColliders_ = false;
     uint32_t carvedId_ = 0;
+    std::vector<uint32_t> moreIds_;  // the carved boxes after the first
     bool dirty_ = true;
     Vector3 carvedAt_{0.f};
     float carvedYaw_ = 0.f;

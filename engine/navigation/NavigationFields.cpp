@@ -23,6 +23,8 @@ void NavMeshObstacle::Fields(FieldVisitor& f) {
     SetterField(f, "center", *this, center_, [this](const Vector3& v) { SetCenter(v); });
     SetterField(f, "size", *this, size_, [this](const Vector3& v) { SetSize(v); });
     SetterField(f, "carving", *this, carving_, [this](bool v) { SetCarving(v); });
+    SetterField(f, "carveColliders", *this, carveColliders_,
+                [this](bool v) { SetCarveColliders(v); });
     SetterField(f, "moveThreshold", *this, moveThreshold_,
                 [this](float v) { SetMoveThreshold(v); });
 }

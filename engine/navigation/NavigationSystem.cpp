@@ -47,7 +47,10 @@ NavigationSystem::NavigationSystem(int maxAgents) : maxAgents_(std::max(1, maxAg
 
 NavigationSystem::~NavigationSystem() {
     for (auto* a : agents_) a->crowdIndex_ = -1;
-    for (auto* o : obstacles_) o->carvedId_ = 0;
+    for (auto* o : obstacles_) {
+        o->carvedId_ = 0;
+        o->moreIds_.clear();
+    }
     dtFreeCrowd(crowd_);
 }
 
@@ -56,6 +59,7 @@ bool NavigationSystem::Bake(const NavMeshGeometry& geometry, const NavMeshBuildS
     ResetCrowd();
     for (auto* o : obstacles_) {
         o->carvedId_ = 0;
+        o->moreIds_.clear();
         o->dirty_ = true;
     }
     UpdateObstacles();
@@ -111,9 +115,15 @@ void NavigationSystem::Register(NavMeshObstacle& o) {
     o.dirty_ = true;
 }
 
-void NavigationSystem::Unregister(NavMeshObstacle& o) {
+void NavigationSystem::Uncarve(NavMeshObstacle& o) {
     mesh_.RemoveObstacle(o.carvedId_);
+    for (uint32_t id : o.moreIds_) mesh_.RemoveObstacle(id);
     o.carvedId_ = 0;
+    o.moreIds_.clear();
+}
+
+void NavigationSystem::Unregister(NavMeshObstacle& o) {
+    Uncarve(o);
     obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), &o), obstacles_.end());
 }
 
@@ -174,12 +184,18 @@ void NavigationSystem::UpdateObstacles() {
                       std::abs(yaw - o->carvedYaw_) > 1.f);
         if (!std::isfinite(at.x + at.y + at.z + yaw) && !o->dirty_) continue;
         if (!o->dirty_ && !moved) continue;
-        mesh_.RemoveObstacle(o->carvedId_);
-        o->carvedId_ = 0;
+        Uncarve(*o);
         o->dirty_ = false;
         if (!o->carving_) continue;
-        Vector3 half = glm::abs(o->size_ * obj.LossyScale()) * 0.5f;
-        o->carvedId_ = mesh_.AddBoxObstacle(at, half, yaw);
+        o->CarveBoxes(boxes_);
+        for (const NavMeshObstacle::CarveBox& b : boxes_) {
+            uint32_t id = mesh_.AddBoxObstacle(b.center, b.halfExtents, b.yawDegrees);
+            if (!id) continue;
+            if (!o->carvedId_)
+                o->carvedId_ = id;
+            else
+                o->moreIds_.push_back(id);
+        }
         o->carvedAt_ = at;
         o->carvedYaw_ = yaw;
     }

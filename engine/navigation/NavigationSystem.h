@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshObstacle.h"
 
 class dtCrowd;
 
@@ -66,6 +67,7 @@ public:
 private:
     void ResetCrowd();
     void UpdateObstacles();
+    void Uncarve(NavMeshObstacle& o);
     void BeforeStep(NavigationAgent& a);
     void AfterStep(NavigationAgent& a, float dt);
 
@@ -74,6 +76,7 @@ private:
     int maxAgents_;
     std::vector<NavigationAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
+    std::vector<NavMeshObstacle::CarveBox> boxes_;  // scratch, kept between frames
 };
 
 }  // namespace Engine

@@ -74,6 +74,10 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o) {
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (JointRecord& r : joints) {
+        Unmake(r);
+        r.joint->world_ = nullptr;
+    }
     for (auto& b : bodies) {
         world->removeRigidBody(b->body.get());
         b->collider->body_ = nullptr;
@@ -122,6 +126,7 @@ void PhysicsWorld::Remove(Collider& c) {
             (*it)->rigidbody->velocity_ = FromBt((*it)->body->getLinearVelocity());
             (*it)->rigidbody->angularVelocity_ = FromBt((*it)->body->getAngularVelocity());
         }
+        impl_->DropJointsOf(it->get());
         impl_->world->removeRigidBody((*it)->body.get());
         v.erase(it);
     }
@@ -135,6 +140,7 @@ void PhysicsWorld::Forget(Collider& c) {
     auto& v = impl_->bodies;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& b) { return b->collider == &c; });
     if (it != v.end()) {
+        impl_->DropJointsOf(it->get());
         impl_->world->removeRigidBody((*it)->body.get());
         v.erase(it);
     }
@@ -159,6 +165,7 @@ void PhysicsWorld::Rebuild(Collider& c) {
         (*it)->rigidbody->velocity_ = FromBt((*it)->body->getLinearVelocity());
         (*it)->rigidbody->angularVelocity_ = FromBt((*it)->body->getAngularVelocity());
     }
+    impl_->DropJointsOf(it->get());
     impl_->world->removeRigidBody((*it)->body.get());
     auto fresh = impl_->Build(c);
     if (!fresh) {
@@ -183,6 +190,7 @@ void PhysicsWorld::Step(float dt) {
     if (!(dt > 0.f) || !std::isfinite(dt)) return;
     impl_->lastStep = dt;
     SyncTransforms();
+    impl_->BuildJoints();
     // Exactly one internal step of dt: the fixed tick is the only clock.
     impl_->world->stepSimulation(dt, 0, dt);
     for (auto& b : impl_->bodies)

@@ -11,6 +11,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -84,6 +85,10 @@ public:
     void Remove(Collider& c);
     void Forget(Collider& c);
     void Rebuild(Collider& c);
+    // Joint side: a registered joint is made as soon as both its bodies are simulated.
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    size_t ActiveJointCount() const;
 
 private:
     std::unique_ptr<struct PhysicsWorldImpl> impl_;

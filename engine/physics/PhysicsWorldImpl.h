@@ -47,6 +47,13 @@ struct ContactPair {
     bool SameAs(const ContactPair& o) const { return a == o.a && b == o.b; }
 };
 
+struct JointRecord {
+    Joint* joint = nullptr;
+    PhysicsBody* a = nullptr;  // the joint object's body, set while made
+    PhysicsBody* b = nullptr;  // the connected body, or null for the world
+    std::unique_ptr<btTypedConstraint> constraint;
+};
+
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(PhysicsWorld& owner);
     ~PhysicsWorldImpl();
@@ -76,7 +83,14 @@ struct PhysicsWorldImpl {
     std::vector<PendingEvent> pending;  // the dispatch in progress
     size_t cursor = 0;
 
+    std::vector<JointRecord> joints;  // registration order
+
     std::unique_ptr<PhysicsBody> Build(Collider& c);
+    // Makes every registered joint whose bodies are simulated; drops those that lost them.
+    void BuildJoints();
+    // Takes down the joints holding a body about to leave the simulation.
+    void DropJointsOf(const PhysicsBody* b);
+    void Unmake(JointRecord& r);
     void Insert(PhysicsBody& b);
     void PushPose(PhysicsBody& b, bool force);
     void WriteBack(PhysicsBody& b);

@@ -172,7 +172,7 @@ out vec2 v_uv; out vec4 v_color;
 void main() {
     v_uv = a_uv0;
     v_color = a_color;
-    gl_Position = vec4(a_position.xy * cw_ScreenParams.zw * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(a_position.xy * cw_ScreenParams.zw * 2.0 - 1.0, a_position.z, 1.0);
 }
 )";
 const char* UIFragment = R"(
@@ -356,6 +356,15 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             s->SetTag("RenderType", "Opaque");
             return s;
         }
+        case BuiltinShader::UIDepth: {
+            RenderState st = Transparent(BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha);
+            st.zTest = CompareFunction::LessEqual;
+            st.zWrite = 0;
+            st.cull = CullMode::Off;
+            return std::make_unique<Shader>(
+                "UIDepth", std::vector<ShaderPass>{{"ui", UIVertex, UIFragment, st}},
+                RenderQueue::Transparent);
+        }
         case BuiltinShader::Count:
             break;
     }
@@ -369,7 +378,7 @@ std::array<std::unique_ptr<Shader>, static_cast<size_t>(BuiltinShader::Count)>& 
 
 const char* const Names[] = {"Unlit",      "Lit",         "VertexColor",   "FogGround", "FogOfWar",
                              "VisionCone", "StencilMask", "StencilMasked", "Particles", "Line",
-                             "UI",         "Blit",        "Normals"};
+                             "UI",         "Blit",        "Normals",       "UIDepth"};
 }  // namespace
 
 Shader& BuiltinShaders::Get(BuiltinShader which) {

@@ -17,6 +17,8 @@
 //                  from the red channel, for glyph atlases) and CW_GREY (grey-out)
 //   Blit           copies _MainTex
 //   Normals        view-space normals (replacement shader; RenderType Opaque)
+//   UIDepth        UI quads of a world-space canvas inside a camera's pass: the vertex z is
+//                  the depth, tested against the scene (not written); same keywords as UI
 #pragma once
 
 #include "engine/render/Shader.h"
@@ -37,6 +39,7 @@ enum class BuiltinShader {
     UI,
     Blit,
     Normals,
+    UIDepth,
     Count
 };
 

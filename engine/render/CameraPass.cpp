@@ -83,6 +83,10 @@ void CameraPass::Render(Graphics& g, DrawContext& ctx, Camera& cam, RenderTextur
     queue_.Gather(cam, frame, u, stats);
     queue_.Sort();
     queue_.Submit(ctx, g.Instancing());
+    if (!g.sceneDrawn.Empty()) {
+        g.sceneDrawn.Invoke(cam);
+        ctx.state.Invalidate();
+    }
 
     if (Gl::Available()) glDisable(GL_SCISSOR_TEST);
     if (post) g.Blit(postTarget_.get(), out, post);

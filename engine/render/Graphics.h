@@ -57,6 +57,9 @@ public:
 
     // After the cameras, before present: the UI and the debug overlay draw here.
     Event<> overlay;
+    // Inside each camera's pass, after its scene and before its post-process, with its target
+    // and depth bound: world-space UI draws here, hidden by what stands in front of it.
+    Event<Camera&> sceneDrawn;
     // Raised at the end of every rendered frame with its stats.
     const FrameStats& Stats() const { return stats_; }
     const FrameStats& LastStats() const { return last_; }

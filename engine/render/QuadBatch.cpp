@@ -36,7 +36,7 @@ void QuadBatch::AddQuad(const QuadVertex (&v)[4], Texture* texture, Material* ma
     if (!same) runs_.push_back({texture, material, scissor_, quadCount_, 0});
     ++runs_.back().quads;
     for (auto& q : v) {
-        positions_.emplace_back(q.position, 0.f);
+        positions_.emplace_back(q.position, q.depth);
         uvs_.push_back(q.uv);
         colors_.push_back(q.color);
     }

@@ -21,6 +21,7 @@ struct QuadVertex {
     Vector2 position;
     Vector2 uv;
     Color color = Color::White();
+    float depth = 0.f;  // normalised device depth (-1 near .. 1 far); used by depth-tested UI
 };
 
 class QuadBatch {

@@ -3,8 +3,11 @@
 // renderers name them. Each asset builds its GPU-side object once and keeps it for the run.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/DataAsset.h"
@@ -42,21 +45,47 @@ private:
     std::unique_ptr<Mesh> mesh_;
 };
 
-// kind: "solid" (color), "checker" (color, color2, size, cells), "dot" (size: a soft disc).
+// A texture from an image file (`path`, relative paths from the content root), a named
+// generator (`generator`), or a built-in kind: "solid" (color), "checker" (color, color2,
+// size, cells), "dot" (size: a soft disc), "dash" (one dash of `color` over `fill` of the
+// width, clear after it: with "wrap": "Repeat" and a texture scale it repeats along a line).
+//
+//   {"type": "TextureAsset", "id": "blood", "path": "assets/ui/blood.png", "point": true}
+//   {"type": "TextureAsset", "id": "routeDash", "kind": "dash", "fill": 0.6, "wrap": "Repeat"}
 class TextureAsset : public DataAsset {
 public:
+    using Generator = std::function<std::unique_ptr<Texture>(const TextureAsset&)>;
+
     std::string kind = "solid";
+    std::string path;       // set: the texture is this image file
+    std::string generator;  // set: the texture is what this generator makes
     Color color = Color::White();
     Color color2 = Color::Grey();
     int size = 64;
     int cells = 8;
+    float fill = 0.5f;   // dash: the share of the width the dash covers
     bool point = false;  // nearest-texel filtering
+    WrapMode wrap = WrapMode::Clamp;
 
+    // Made on first use; a file that cannot be read or an unknown generator logs and gives
+    // a small magenta texture, so the fault shows where it is used.
     Texture* Get();
     void Fields(FieldVisitor& f) override;
 
+    static void RegisterGenerator(const std::string& name, Generator make);
+    static std::vector<std::string> GeneratorNames();
+    static void SetContentRoot(std::string root);
+
 private:
+    std::unique_ptr<Texture> Make() const;
     std::unique_ptr<Texture> texture_;
+};
+
+template <class E>
+struct EnumNames;
+template <>
+struct EnumNames<WrapMode> {
+    static std::span<const std::string_view> Get();
 };
 
 struct NamedFloat {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/device/Device.h"
 #include "engine/log/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
@@ -34,6 +35,8 @@ Window::Window(const WindowConfig& config) : mode_(config.mode) {
         return;
     }
     sdlVideo_ = true;
+    // SDL keeps the screen awake while video runs; the device setting decides instead.
+    Device::SetScreenSleep(Device::ScreenSleepAllowed());
     if (!CreateContext(config)) {
         mode_ = DisplayMode::Null;
         return;
@@ -55,6 +58,7 @@ Window::Window(const WindowConfig& config) : mode_(config.mode) {
 bool Window::CreateContext(const WindowConfig& config) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= mode_ == DisplayMode::Windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
+    const std::string title = config.title.empty() ? Device::Identity().name : config.title;
     struct Attempt {
         int profile, major, minor;
         const char* name;
@@ -73,8 +77,8 @@ bool Window::CreateContext(const WindowConfig& config) {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   config.width, config.height, flags);
         if (!window_) {
             Log::Warning(std::string("cannot open a window: ") + SDL_GetError());
             return false;

@@ -23,7 +23,7 @@ class RenderTexture;
 enum class DisplayMode { Windowed, Offscreen, Null };
 
 struct WindowConfig {
-    std::string title = "Cragwatch";
+    std::string title;  // empty: the application identity's name (Engine::Device)
     int width = 1280;
     int height = 720;
     DisplayMode mode = DisplayMode::Windowed;

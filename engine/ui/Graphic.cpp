@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SpriteSheetAsset.h"
 
 namespace Engine::UI {
 
@@ -93,6 +94,15 @@ void Image::SetSprite(const Sprite* s) {
     if (s == sprite_) return;
     sprite_ = s;
     ++version_;
+}
+void Image::SetSpriteSheet(SpriteSheetAsset* sheet, int frame) {
+    sheet_ = sheet;
+    frame_ = frame;
+    SetSprite(sheet ? sheet->Frame(frame) : nullptr);
+}
+void Image::SetSpriteFrame(int frame) {
+    frame_ = frame;
+    if (sheet_) SetSprite(sheet_->Frame(frame));
 }
 void Image::SetType(ImageType t) {
     if (type_ == t) return;

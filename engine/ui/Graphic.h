@@ -83,6 +83,8 @@ private:
     uint64_t cachedSerial_ = 0;
 };
 
+class SpriteSheetAsset;
+
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -90,6 +92,11 @@ class Image : public Graphic {
 public:
     const Sprite* GetSprite() const { return sprite_; }
     void SetSprite(const Sprite* s);
+    // A frame of a sprite sheet (an authored sheet animates through its frames).
+    SpriteSheetAsset* SpriteSheet() const { return sheet_; }
+    void SetSpriteSheet(SpriteSheetAsset* sheet, int frame = 0);
+    int SpriteFrame() const { return frame_; }
+    void SetSpriteFrame(int frame);
     ImageType Type() const { return type_; }
     void SetType(ImageType t);
     FillMethod GetFillMethod() const { return fillMethod_; }
@@ -102,7 +109,8 @@ public:
     // Size of the rectangle = the sprite's pixel size.
     void SetNativeSize();
     Vector2 PreferredSize() override;
-    // Authored: imageType, fillMethod, fillOrigin, fillAmount, preserveAspect.
+    // Authored: imageType, fillMethod, fillOrigin, fillAmount, preserveAspect, spriteSheet
+    // (an asset id) and spriteFrame.
     void Fields(FieldVisitor& f) override;
 
 protected:
@@ -112,6 +120,8 @@ private:
     void Sliced(std::vector<UIQuad>& out, Engine::Rect r) const;
     void Filled(std::vector<UIQuad>& out, Engine::Rect r) const;
     const Sprite* sprite_ = nullptr;
+    SpriteSheetAsset* sheet_ = nullptr;
+    int frame_ = 0;
     ImageType type_ = ImageType::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;
     int fillOrigin_ = 0;

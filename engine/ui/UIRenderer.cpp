@@ -1,6 +1,7 @@
 #include "engine/ui/UIRenderer.h"
 
 #include "engine/render/BuiltinShaders.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Screen.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Canvas.h"
@@ -44,7 +45,9 @@ UIRenderer& UIRenderer::Instance() {
     return r;
 }
 
-UIRenderer::UIRenderer() : batch_(std::make_unique<Engine::QuadBatch>()) {
+UIRenderer::UIRenderer()
+    : batch_(std::make_unique<Engine::QuadBatch>()),
+      worldBatch_(std::make_unique<Engine::QuadBatch>()) {
     auto& shader = BuiltinShaders::Get(BuiltinShader::UI);
     text_ = std::make_unique<Engine::Material>(&shader, "UI text");
     text_->EnableKeyword("CW_ALPHA8");
@@ -53,6 +56,15 @@ UIRenderer::UIRenderer() : batch_(std::make_unique<Engine::QuadBatch>()) {
     textGrey_ = std::make_unique<Engine::Material>(&shader, "UI text greyscale");
     textGrey_->EnableKeyword("CW_ALPHA8");
     textGrey_->EnableKeyword("CW_GREY");
+    auto& depth = BuiltinShaders::Get(BuiltinShader::UIDepth);
+    depthPlain_ = std::make_unique<Engine::Material>(&depth, "world UI");
+    depthText_ = std::make_unique<Engine::Material>(&depth, "world UI text");
+    depthText_->EnableKeyword("CW_ALPHA8");
+    depthGrey_ = std::make_unique<Engine::Material>(&depth, "world UI greyscale");
+    depthGrey_->EnableKeyword("CW_GREY");
+    depthTextGrey_ = std::make_unique<Engine::Material>(&depth, "world UI text greyscale");
+    depthTextGrey_->EnableKeyword("CW_ALPHA8");
+    depthTextGrey_->EnableKeyword("CW_GREY");
 }
 
 UIRenderer::~UIRenderer() = default;
@@ -88,6 +100,19 @@ Engine::Material* UIRenderer::MaterialFor(UIShader s) {
             return textGrey_.get();
         default:
             return nullptr;  // the batch's own UI material
+    }
+}
+
+Engine::Material* UIRenderer::DepthMaterialFor(UIShader s) {
+    switch (s) {
+        case UIShader::Text:
+            return depthText_.get();
+        case UIShader::Grayscale:
+            return depthGrey_.get();
+        case UIShader::TextGrayscale:
+            return depthTextGrey_.get();
+        default:
+            return depthPlain_.get();
     }
 }
 
@@ -157,44 +182,83 @@ void UIRenderer::Draw() {
     lastValid_ = !projected;
     batch_->Begin();
     std::unique_ptr<CameraView> mainView;
+    // With a GPU the world-space canvases are drawn inside their camera's pass instead.
+    const bool worldInPass = Engine::Gl::Available();
     for (Canvas* c : canvases) {
-        const UIMesh& mesh = c->Mesh();
-        if (mesh.vertices.empty()) continue;
-        Matrix4 m = c->RootMatrix();
+        if (c->Mesh().vertices.empty()) continue;
         RenderMode mode = c->EffectiveRenderMode();
         ScreenCamera* cam = c->RootCanvas().worldCamera;
-        if (mode == RenderMode::WorldSpace && !cam) {
-            if (!mainView && Engine::Camera::Main())
-                mainView = std::make_unique<CameraView>(*Engine::Camera::Main());
-            cam = mainView.get();
-            if (!cam) continue;
-        }
-        bool project = mode != RenderMode::ScreenSpaceOverlay && cam;
-        for (const UIDrawBatch& b : mesh.batches) {
-            Engine::Texture* tex = Lookup(b.texture);
-            if (IsAtlasTexture(b.texture) && !tex) continue;
-            Engine::Material* mat = MaterialFor(b.shader);
-            for (uint32_t i = b.firstIndex; i + 6 <= b.firstIndex + b.indexCount; i += 6) {
-                uint32_t base = mesh.indices[i];
-                Engine::QuadVertex q[4];
-                bool behind = false;
-                for (int k = 0; k < 4; ++k) {
-                    const UIVertex& v = mesh.vertices[base + k];
-                    Vector3 w = Vector3(m * Vector4(v.position, 1.f));
-                    if (project) {
-                        Vector3 s = cam->WorldToScreenPoint(w);
-                        behind = behind || s.z <= 0.f;
-                        w = s;
-                    }
-                    q[k] = {Vector2(w), v.uv, v.color};
-                }
-                if (!behind) batch_->AddQuad(q, tex, mat);
+        if (mode == RenderMode::WorldSpace) {
+            if (worldInPass) continue;
+            if (!cam) {
+                if (!mainView && Engine::Camera::Main())
+                    mainView = std::make_unique<CameraView>(*Engine::Camera::Main());
+                cam = mainView.get();
+                if (!cam) continue;
             }
         }
+        AddCanvas(*c, mode != RenderMode::ScreenSpaceOverlay ? cam : nullptr, false, *batch_);
     }
     lastQuads_ = batch_->QuadCount();
     batch_->End();
     lastDraws_ = batch_->LastDrawCalls();
+}
+
+void UIRenderer::AddCanvas(Canvas& c, ScreenCamera* cam, bool withDepth, Engine::QuadBatch& into) {
+    const UIMesh& mesh = c.Mesh();
+    Matrix4 m = c.RootMatrix();
+    Matrix4 viewProj = withDepth && cam ? cam->ViewProjection() : Matrix4(1.f);
+    for (const UIDrawBatch& b : mesh.batches) {
+        Engine::Texture* tex = Lookup(b.texture);
+        if (IsAtlasTexture(b.texture) && !tex) continue;
+        Engine::Material* mat = withDepth ? DepthMaterialFor(b.shader) : MaterialFor(b.shader);
+        for (uint32_t i = b.firstIndex; i + 6 <= b.firstIndex + b.indexCount; i += 6) {
+            uint32_t base = mesh.indices[i];
+            Engine::QuadVertex q[4];
+            bool behind = false;
+            for (int k = 0; k < 4; ++k) {
+                const UIVertex& v = mesh.vertices[base + k];
+                Vector3 w = Vector3(m * Vector4(v.position, 1.f));
+                float depth = 0.f;
+                if (cam) {
+                    if (withDepth) {
+                        Vector4 clip = viewProj * Vector4(w, 1.f);
+                        behind = behind || clip.w <= 0.f;
+                        depth = clip.w > 0.f ? clip.z / clip.w : 0.f;
+                    }
+                    Vector3 s = cam->WorldToScreenPoint(w);
+                    behind = behind || s.z <= 0.f;
+                    w = s;
+                }
+                q[k] = {Vector2(w), v.uv, v.color, depth};
+            }
+            if (!behind) into.AddQuad(q, tex, mat);
+        }
+    }
+}
+
+void UIRenderer::DrawWorld(Engine::Camera& camera) {
+    static std::vector<Canvas*> canvases;
+    Canvas::SortedForDrawingInto(canvases);
+    bool any = false;
+    CameraView view(camera);
+    for (Canvas* c : canvases) {
+        if (c->Mesh().vertices.empty() || c->EffectiveRenderMode() != RenderMode::WorldSpace)
+            continue;
+        ScreenCamera* cam = c->RootCanvas().worldCamera;
+        auto* seen = dynamic_cast<CameraView*>(cam);
+        // Seen through this camera: named as its viewing camera, or the main one by default.
+        if (cam ? !seen || seen->Get() != &camera : Engine::Camera::Main() != &camera) continue;
+        if (!any) {
+            SyncAtlas();
+            worldBatch_->Begin();
+            any = true;
+        }
+        AddCanvas(*c, cam ? cam : &view, true, *worldBatch_);
+    }
+    if (!any) return;
+    lastWorldQuads_ = worldBatch_->QuadCount();
+    worldBatch_->End();
 }
 
 }  // namespace Engine::UI

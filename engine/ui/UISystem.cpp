@@ -20,6 +20,7 @@ namespace {
 struct Installed {
     Application* app = nullptr;
     Event<>::Token overlay = 0;
+    Event<Engine::Camera&>::Token sceneDrawn = 0;
 };
 Installed g_installed;
 
@@ -75,6 +76,8 @@ void UISystem::Install(Application& app) {
     });
     app.BindSystem(FrameSystem::UiLayout, [] { Canvas::UpdateAll(); });
     g_installed.overlay = Graphics::Instance().overlay.Add([] { UIRenderer::Instance().Draw(); });
+    g_installed.sceneDrawn = Graphics::Instance().sceneDrawn.Add(
+        [](Engine::Camera& cam) { UIRenderer::Instance().DrawWorld(cam); });
 }
 
 void UISystem::Uninstall() {
@@ -89,6 +92,7 @@ void UISystem::Uninstall() {
         g_installed.app->UnbindSystem(FrameSystem::UiLayout);
     }
     Graphics::Instance().overlay.Remove(g_installed.overlay);
+    Graphics::Instance().sceneDrawn.Remove(g_installed.sceneDrawn);
     Input::Instance().SetOverUIQuery(nullptr);
     Input::Instance().SetWorldProjection(nullptr);
     g_installed = {};

@@ -10,6 +10,8 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/SpriteSheetAsset.h"
+#include "engine/ui/UiAnimation.h"
 
 namespace Engine {
 
@@ -32,6 +34,8 @@ void RegisterUiTypes(Content::TypeRegistry& t) {
     t.Component<UI::VerticalLayoutGroup>();
     t.Component<UI::GridLayoutGroup>();
     t.Component<UI::ContentSizeFitter>();
+    t.Component<UI::UiAnimation>();
+    t.Asset<UI::SpriteSheetAsset>();
 }
 
 }  // namespace Engine

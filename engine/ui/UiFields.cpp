@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/SpriteSheetAsset.h"
 #include "engine/ui/UIRenderer.h"
 
 #define CW_UI_ENUM_NAMES(Type, ...)                                \
@@ -95,6 +96,11 @@ void Image::Fields(FieldVisitor& f) {
     float amount = fillAmount_;
     f("fillAmount", amount);
     SetFillAmount(amount);
+    SpriteSheetAsset* sheet = sheet_;
+    int frame = frame_;
+    f("spriteSheet", sheet);
+    f("spriteFrame", frame);
+    if (sheet != sheet_ || frame != frame_) SetSpriteSheet(sheet, frame);
 }
 
 void RawImage::Fields(FieldVisitor& f) {

@@ -10,6 +10,7 @@
 #include "framework/progression/ProgressionTypes.h"
 #include "framework/registration/FrameworkChecks.h"
 #include "framework/remoteconfig/RemoteConfigTypes.h"
+#include "framework/sceneflow/SceneFlowTypes.h"
 #include "framework/ui/UiTypes.h"
 #include "framework/variables/VariableTypes.h"
 
@@ -29,6 +30,7 @@ void RegisterFrameworkTypes(Engine::Content::TypeRegistry& t) {
     AddFrameworkChecks(t);
     Progression::RegisterProgressionTypes(t);
     Debug::RegisterDebugToolsTypes(t);
+    Core::RegisterSceneFlowTypes(t);
 }
 
 }  // namespace Kestrune::Content

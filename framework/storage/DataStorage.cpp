@@ -6,6 +6,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "engine/device/Device.h"
 #include "engine/log/Log.h"
 #include "framework/storage/Nrbf.h"
 #include "framework/utils/Logwright.h"
@@ -31,21 +32,11 @@ std::unique_ptr<DataStorage> DataStorage::AtPath(const std::string& path, FileOp
 }
 
 std::string DataStorage::GetPersistentDataPath() {
-    if (const char* dir = std::getenv("CRAGWATCH_DATA_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        return (fs::path(xdg) / "cragwatch").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "cragwatch").string();
-    return (fs::current_path() / "cragwatch-data").string();
+    return Engine::Device::DataFolder();
 }
 
 std::string DataStorage::GetDataPath(const std::string& name) {
-    const fs::path dir = GetPersistentDataPath();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec)
-        Engine::Log::Error("Cannot create the data folder " + dir.string() + ": " + ec.message());
-    return (dir / name).string();
+    return Engine::Device::DataPath(name);
 }
 
 std::string DataStorage::Directory() const {

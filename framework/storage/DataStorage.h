@@ -31,8 +31,8 @@ public:
     static std::unique_ptr<DataStorage> AtPath(const std::string& path,
                                                FileOps& ops = FileOps::Real());
 
-    // The persistent data folder: $CRAGWATCH_DATA_DIR when set, else $XDG_DATA_HOME/cragwatch,
-    // else ~/.local/share/cragwatch.
+    // The persistent data folder of the application's identity (Engine::Device::DataFolder:
+    // its variable when set, else $XDG_DATA_HOME/<folder>, else ~/.local/share/<folder>).
     static std::string GetPersistentDataPath();
     // The folder (created when missing) joined with name.
     static std::string GetDataPath(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "game/progression/GameMode.h"
+#include "game/progression/PowerUp.h"
 #include "game/progression/Skin.h"
 
 namespace Cragwatch {
@@ -11,6 +12,8 @@ void RegisterProgressionTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<GameModeVariable>();
     t.Asset<Skin>();
     t.Asset<SkinManager>();
+    t.Asset<PowerUp>();
+    t.Asset<PowerUpManager>();
 }
 
 }  // namespace Cragwatch

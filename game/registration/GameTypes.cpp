@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharactersTypes.h"
+#include "game/home/HomeTypes.h"
 #include "game/match/MatchTypes.h"
 #include "game/monsters/MonstersTypes.h"
 #include "game/progression/ProgressionTypes.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     RegisterMatchTypes(types);
     RegisterRunnersTypes(types);
     RegisterMonstersTypes(types);
+    UI::RegisterHomeTypes(types);
 }
 
 }  // namespace Cragwatch

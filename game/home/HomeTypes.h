@@ -1,0 +1,8 @@
+// The home module's authored types.
+#pragma once
+
+#include "engine/content/TypeRegistry.h"
+
+namespace Cragwatch::UI {
+void RegisterHomeTypes(Engine::Content::TypeRegistry& t);
+}

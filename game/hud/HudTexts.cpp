@@ -1,0 +1,70 @@
+#include "game/hud/HudTexts.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/format/Format.h"
+#include "engine/text/RichText.h"
+
+namespace Cragwatch::UI {
+
+std::string WaitingText(int connected, int total) {
+    return Engine::Format("<color=#FF0000>{0}</color>/{1}", connected, total);
+}
+
+int CountdownDigit(float secondsLeft) {
+    return static_cast<int>(std::ceil(secondsLeft));
+}
+
+std::string ClockText(float secondsLeft) {
+    int64_t s = secondsLeft > 0.f ? static_cast<int64_t>(secondsLeft) : 0;
+    int64_t days = s / 86400, hours = s / 3600 % 24, minutes = s / 60 % 60, seconds = s % 60;
+    if (days > 0) return Engine::Format("{0}d:{1:00}h:{2:00}m", days, hours, minutes);
+    if (hours > 0) return Engine::Format("{0:00}:{1:00}:{2:00}", hours, minutes, seconds);
+    return Engine::Format("{0:00}:{1:00}", minutes, seconds);
+}
+
+std::string GoalText(int delivered, int required) {
+    return Engine::Format("{0}/{1}", delivered, required);
+}
+
+std::string DistanceText(float metres) {
+    return Engine::Format("{0}m", static_cast<int64_t>(std::nearbyint(metres)));
+}
+
+std::string RunnerLabel(const std::string& name, int carried) {
+    std::string escaped = Engine::Text::EscapeRichText(name);
+    if (carried <= 0) return escaped;
+    return Engine::Format("{0} (<color=#58EAFF>x{1}</color>)", escaped, carried);
+}
+
+std::string ObjectiveCountText(int delivered) {
+    return Engine::Format("目标 (x{0})   ", delivered);
+}
+
+std::string MultiplierText(double m) {
+    return Engine::Format("x{0:0.#}", m);
+}
+
+std::string CoinText(const ShortDouble& v) {
+    return v.ToString() + "<sprite=0>";
+}
+
+ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,
+                     double powerUpFactor) {
+    ShortDouble objective = ShortDouble(static_cast<double>(delivered)) * scoreBonus;
+    return (chapterBonus + objective) * ShortDouble(powerUpFactor);
+}
+
+double SlotMultiplier(float x, std::span<const float> anchors, std::span<const float> mult,
+                      double previous) {
+    for (size_t i = 0; i + 1 < anchors.size(); ++i)
+        if (anchors[i] <= x && x < anchors[i + 1]) return i < mult.size() ? mult[i] : previous;
+    return previous;
+}
+
+double AdMultiplierFloor(std::span<const float> mult) {
+    return mult.empty() ? 1.0 : mult[0];
+}
+
+}  // namespace Cragwatch::UI

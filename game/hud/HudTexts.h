@@ -1,0 +1,50 @@
+// The match screens' texts and the win reward's arithmetic, apart from the widgets that
+// show them, so each rule is one function.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "framework/datatypes/ShortDouble.h"
+
+namespace Cragwatch::UI {
+
+using Kestrune::DataTypes::ShortDouble;
+
+// "<color=#FF0000>{0}</color>/{1}": participants connected of all.
+std::string WaitingText(int connected, int total);
+// The start countdown's digit: the seconds left rounded up.
+int CountdownDigit(float secondsLeft);
+// The match clock: "{0}d:{1:00}h:{2:00}m", "{0:00}:{1:00}:{2:00}" or "{0:00}:{1:00}",
+// whole seconds (truncated).
+std::string ClockText(float secondsLeft);
+// The clock turns red and ticks from this many seconds left.
+inline constexpr float ClockRedFrom = 11.f;
+// "{0}/{1}": delivered of required.
+std::string GoalText(int delivered, int required);
+// "{0}m": metres, rounded to the nearest whole.
+std::string DistanceText(float metres);
+// A runner's floating label: the (escaped) name, with "(xN)" while it carries N > 0.
+std::string RunnerLabel(const std::string& name, int carried);
+// "目标 (x{0})   " (three trailing spaces).
+std::string ObjectiveCountText(int delivered);
+// "x{0:0.#}" of a multiplier.
+std::string MultiplierText(double m);
+// "{0}<sprite=0>": an amount with the coin sign.
+std::string CoinText(const ShortDouble& v);
+
+// What a won match pays: (chapter bonus + delivered x score bonus) x the power-up factor.
+ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,
+                     double powerUpFactor);
+// The power-up row shows from this factor on.
+inline bool ShowsPowerUpRow(double m) {
+    return m > 1.01;
+}
+// The slot under the arrow at x: slot i spans [anchors[i], anchors[i+1]). Outside every slot
+// the previous multiplier stays.
+double SlotMultiplier(float x, std::span<const float> anchors, std::span<const float> mult,
+                      double previous);
+// An ad never pays less than the bar's first slot, even before the arrow found a slot.
+double AdMultiplierFloor(std::span<const float> mult);
+
+}  // namespace Cragwatch::UI

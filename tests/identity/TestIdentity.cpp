@@ -1,0 +1,10 @@
+#include "app/identity/AppIdentity.h"
+
+namespace {
+
+const bool installed = [] {
+    Cragwatch::App::InstallIdentity();
+    return true;
+}();
+
+}  // namespace
