@@ -22,6 +22,9 @@
 #include "game/characters/FollowCamera.h"
 #include "game/characters/MovableCharacter.h"
 #include "game/match/Leaderboard.h"
+#include "game/monsters/Orange.h"
+#include "game/monsters/Purple.h"
+#include "game/monsters/Red.h"
 #include "game/progression/GameMode.h"
 #include "game/progression/Skin.h"
 #include "game/runners/PlayerAutopilot.h"
@@ -185,7 +188,7 @@ void BuildJoystick(Scene& scene, Kestrune::Input::InputHandlerDataVariable& data
 }
 
 void BuildPreview(Scene& scene, const Content::ContentDatabase& db, const Options& options) {
-    UI::UISystem::Install(*Application::Current());
+    Engine::UI::UISystem::Install(*Application::Current());
     const std::string chapterId = options.chapter.empty() ? "chapter01" : options.chapter;
     const ObjectTemplate* mapTemplate = db.FindTemplate("map");
     const ObjectTemplate* runnerTemplate = db.FindTemplate("runner");
@@ -289,6 +292,19 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db, const Option
         SceneObject& m = pools->Spawn(*e.prefab, nullptr, true);
         m.SetPositionAndRotation(pose->Position(), pose->Rotation());
         if (auto* c = m.GetComponent<MovableCharacter>()) c->Wrap(pose->Position());
+        if (auto* purple = m.GetComponent<Purple>())
+            purple->SetPurpleManholes(map->GetPurpleManholes(mode->enemies));
+        if (auto* orange = m.GetComponent<Orange>()) orange->SetOrangePath(map->GetOrangePath());
+    }
+    // Red waits at the goal, as while a match's clock runs.
+    if (const ObjectTemplate* redTemplate = db.FindTemplate("monsterRed"); redTemplate && goal) {
+        SceneObject& redObject = pools->Spawn(*redTemplate, nullptr, true);
+        const SceneObject& pose = goal->redPosition ? *goal->redPosition : goal->Owner();
+        redObject.SetPositionAndRotation(pose.Position(), pose.Rotation());
+        if (auto* red = redObject.GetComponent<Red>()) {
+            red->Wrap(pose.Position());
+            red->OnWaiting();
+        }
     }
 
     BuildJoystick(scene, *input, *ticker);

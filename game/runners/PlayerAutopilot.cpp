@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/time/Time.h"
+#include "game/characters/MovableCharacter.h"
 #include "game/runners/PlayerStates.h"
 #include "game/runners/Runner.h"
 
@@ -13,6 +14,7 @@ using namespace Engine;
 namespace {
 constexpr float CornerReached = 0.6f;
 constexpr float TargetMoved = 1.f;
+constexpr float NoCone = 1.f;
 
 Vector2 Flat(const Vector3& v) {
     Vector2 d(v.x, v.z);
@@ -55,16 +57,73 @@ Characters::Character* PlayerAutopilot::NoticedMonster(Runner& runner) const {
     if (!runner.enemyCollection) return nullptr;
     Characters::Character* best = nullptr;
     float bestSq = 0.f;
+    const Vector3 me = runner.Position();
     for (Characters::Character* m : runner.enemyCollection->list) {
-        if (!m) continue;
-        Vector3 d = m->Position() - runner.Position();
+        // No cone on the ground: the giant at the goal, or a lurker nobody sees coming.
+        if (!m || (m->stat && m->stat->viewRadius <= NoCone)) continue;
+        Vector3 d = m->Position() - me;
         float sq = d.x * d.x + d.z * d.z;
         bool inCone = sq <= hideDistance * hideDistance && runner.stat &&
                       runner.CanSee(m->Position(), runner.stat->viewRadius, runner.stat->viewAngle);
         bool beside =
             sq <= nearDistance * nearDistance && runner.CanSee(m->Position(), nearDistance, 360.f);
-        if ((inCone || beside) && (!best || sq < bestSq)) {
+        // Its cone is drawn on the ground: standing in it, near, is being seen.
+        bool seesMe = false;
+        if (auto* mc = dynamic_cast<Characters::MovableCharacter*>(m); mc && mc->stat)
+            seesMe = sq <= hideDistance * hideDistance &&
+                     mc->CanSee(me, mc->stat->viewRadius, mc->stat->viewAngle);
+        if ((inCone || beside || seesMe) && (!best || sq < bestSq)) {
             best = m;
+            bestSq = sq;
+        }
+    }
+    return best;
+}
+
+Cragwatch::CollectBox* PlayerAutopilot::SafeBox(Runner& runner) const {
+    if (!runner.collectBoxCollection) return runner.GetNearestCollectBox();
+    Cragwatch::CollectBox* best = nullptr;
+    float bestSq = 0.f;
+    const Vector3 me = runner.Position();
+    for (Cragwatch::CollectBox* b : runner.collectBoxCollection->list) {
+        if (!b || b->Carrying || b->Goaled) continue;
+        const Vector3 at = b->Owner().Position();
+        bool watched = false;
+        if (runner.enemyCollection)
+            for (Characters::Character* m : runner.enemyCollection->list) {
+                if (!m || (m->stat && m->stat->viewRadius <= NoCone)) continue;
+                Vector3 d = m->Position() - at;
+                if (d.x * d.x + d.z * d.z < boxDangerDistance * boxDangerDistance) watched = true;
+            }
+        if (watched) continue;
+        Vector3 d = at - me;
+        float sq = d.x * d.x + d.z * d.z;
+        if (!best || sq < bestSq) {
+            best = b;
+            bestSq = sq;
+        }
+    }
+    return best ? best : runner.GetNearestCollectBox();
+}
+
+Tunnel* PlayerAutopilot::EscapeTunnel(Runner& runner, const Vector3& monster) const {
+    if (!runner.tunnelCollection) return nullptr;
+    const Vector3 me = runner.Position();
+    Vector3 threat = monster - me;
+    threat.y = 0.f;
+    const float threatDist = glm::length(threat);
+    Tunnel* best = nullptr;
+    float bestSq = tunnelDistance * tunnelDistance;
+    for (Tunnel* t : runner.tunnelCollection->list) {
+        if (!t || t == runner.OldTunnel || !t->other) continue;
+        Vector3 d = t->Owner().Position() - me;
+        d.y = 0.f;
+        float sq = d.x * d.x + d.z * d.z;
+        // Not past the monster: the way in leads away from it, or the monster is farther.
+        bool away = threatDist < 1e-3f || glm::dot(d, threat) < 0.f ||
+                    glm::length(d) + 1.f < threatDist * 0.5f;
+        if (away && sq < bestSq) {
+            best = t;
             bestSq = sq;
         }
     }
@@ -87,6 +146,10 @@ void PlayerAutopilot::Decide(Runner& runner) {
             Vector3 away = runner.Position() - monster->Position();
             away.y = 0.f;
             fleeLine_ = runner.GetEscapeDir(Normalized(away), runner.AgentRadius());
+            if (Tunnel* t = EscapeTunnel(runner, monster->Position())) {
+                SetStick(SteerTo(runner, t->Owner().Position()));
+                return;
+            }
         }
         SetStick(Flat(fleeLine_));
         return;
@@ -94,6 +157,15 @@ void PlayerAutopilot::Decide(Runner& runner) {
     auto* state = runner.GetStateMachine() ? runner.GetStateMachine()->CurrentState() : nullptr;
     bool inBox =
         dynamic_cast<PlayerIdleBoxState*>(state) || dynamic_cast<PlayerMoveBoxState*>(state);
+    // Seen out in the open with a tunnel at hand on the far side: out through it.
+    if (near && !inBox) {
+        if (Tunnel* t = EscapeTunnel(runner, monster->Position())) {
+            mode_ = Mode::Flee;
+            hidePhase_ = 0;
+            SetStick(SteerTo(runner, t->Owner().Position()));
+            return;
+        }
+    }
     if (near || inBox) {
         mode_ = Mode::Hide;
         if (near) calm_ = 0.f;
@@ -125,7 +197,8 @@ void PlayerAutopilot::Decide(Runner& runner) {
     hiddenFor_ = 0.f;
 
     // Carry what can be carried, then deliver: a full stack, or nothing left to pick up.
-    Cragwatch::CollectBox* box = runner.CanCollectMore() ? runner.GetNearestCollectBox() : nullptr;
+    // Boxes with a monster beside them wait while there are others.
+    Cragwatch::CollectBox* box = runner.CanCollectMore() ? SafeBox(runner) : nullptr;
     if (runner.HasCollect() && (!box || !runner.CanCollectMore())) {
         mode_ = Mode::Deliver;
         SetStick(SteerTo(runner, runner.GoalPosition()));
@@ -156,6 +229,8 @@ void PlayerAutopilot::Fields(FieldVisitor& f) {
     f("maxHideSeconds", maxHideSeconds);
     f("fleeSeconds", fleeSeconds);
     f("replanSeconds", replanSeconds);
+    f("boxDangerDistance", boxDangerDistance);
+    f("tunnelDistance", tunnelDistance);
 }
 
 }  // namespace Cragwatch

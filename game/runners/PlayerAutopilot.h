@@ -1,7 +1,8 @@
 // PlayerAutopilot: plays the player's runner in headless runs and with --autoplay, through
 // what a person has and nothing else: it writes the joystick vector of InputHandlerData and
 // presses the box button (Runner::OnBoxClicked). It reads the field the way a player reads
-// the screen: the boxes and the goal, the monsters inside the player's own cone, the tunnels,
+// the screen: the boxes and the goal, the monsters inside the player's own cone and the cones
+// the monsters draw on the ground, the tunnels,
 // and the walkable ground for the way there. It uses no randomness, so a seeded match
 // replays exactly.
 #pragma once
@@ -16,6 +17,8 @@ namespace Cragwatch {
 
 class Runner;
 class RunnerVariable;
+class CollectBox;
+class Tunnel;
 namespace Characters {
 class Character;
 }
@@ -35,6 +38,10 @@ public:
     float fleeSeconds = 3.f;
     // The way is planned again this often (seconds), or whenever the target moves on.
     float replanSeconds = 0.5f;
+    // A box with a monster this near is left for later while another is free.
+    float boxDangerDistance = 6.f;
+    // A tunnel this near, not past the monster, is taken to escape rather than the box.
+    float tunnelDistance = 6.f;
 
     enum class Mode { Collect, Deliver, Hide, Flee, Idle };
     Mode CurrentMode() const { return mode_; }
@@ -52,7 +59,12 @@ private:
     Engine::Vector2 SteerTo(Runner& runner, const Engine::Vector3& target);
     // The nearest monster noticed (in the cone within hideDistance, or all round within
     // nearDistance), or null.
+    // or one whose own cone holds the runner within hideDistance.
     Characters::Character* NoticedMonster(Runner& runner) const;
+    // The nearest free box without a monster beside it, else the nearest box.
+    CollectBox* SafeBox(Runner& runner) const;
+    // The nearest tunnel within tunnelDistance whose way in does not lead at the monster.
+    Tunnel* EscapeTunnel(Runner& runner, const Engine::Vector3& monster) const;
 
     Mode mode_ = Mode::Idle;
     Engine::Vector2 stick_{0.f};
