@@ -1,5 +1,7 @@
 #include "game/runners/PlayerAutopilot.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/time/Time.h"
@@ -70,7 +72,7 @@ Characters::Character* PlayerAutopilot::NoticedMonster(Runner& runner) const {
         // Its cone is drawn on the ground: standing in it, near, is being seen.
         bool seesMe = false;
         if (auto* mc = dynamic_cast<Characters::MovableCharacter*>(m); mc && mc->stat)
-            seesMe = sq <= hideDistance * hideDistance &&
+            seesMe = sq <= nearDistance * nearDistance &&
                      mc->CanSee(me, mc->stat->viewRadius, mc->stat->viewAngle);
         if ((inCone || beside || seesMe) && (!best || sq < bestSq)) {
             best = m;
@@ -80,22 +82,46 @@ Characters::Character* PlayerAutopilot::NoticedMonster(Runner& runner) const {
     return best;
 }
 
-Cragwatch::CollectBox* PlayerAutopilot::SafeBox(Runner& runner) const {
+Cragwatch::CollectBox* PlayerAutopilot::SafeBox(Runner& runner) {
     if (!runner.collectBoxCollection) return runner.GetNearestCollectBox();
     Cragwatch::CollectBox* best = nullptr;
     float bestSq = 0.f;
     const Vector3 me = runner.Position();
-    for (Cragwatch::CollectBox* b : runner.collectBoxCollection->list) {
-        if (!b || b->Carrying || b->Goaled) continue;
+    auto watched = [&](const Cragwatch::CollectBox& b, float distance) {
+        if (!runner.enemyCollection) return false;
+        const Vector3 at = b.Owner().Position();
+        for (Characters::Character* m : runner.enemyCollection->list) {
+            if (!m || (m->stat && m->stat->viewRadius <= NoCone)) continue;
+            Vector3 d = m->Position() - at;
+            if (d.x * d.x + d.z * d.z < distance * distance) return true;
+        }
+        return false;
+    };
+    const auto& list = runner.collectBoxCollection->list;
+    if (boxTarget_ && (std::find(list.begin(), list.end(), boxTarget_) == list.end() ||
+                       boxTarget_->Carrying || boxTarget_->Goaled))
+        boxTarget_ = nullptr;
+    // A box it has walked at for a while without getting nearer is out of reach for now.
+    if (boxTarget_) {
+        const float d = glm::length(boxTarget_->Owner().Position() - me);
+        if (d + 0.3f < boxBest_) {
+            boxBest_ = d;
+            boxStuck_ = 0.f;
+        } else if ((boxStuck_ += Time::DeltaTime()) > stuckSeconds) {
+            skipped_.push_back(boxTarget_);
+            boxTarget_ = nullptr;
+        }
+    }
+    auto skipped = [&](Cragwatch::CollectBox* b) {
+        return std::find(skipped_.begin(), skipped_.end(), b) != skipped_.end();
+    };
+    // The box on its way stays the target until a monster comes right up to it, so a monster
+    // pacing near the edge does not turn the runner back and forth.
+    if (boxTarget_ && !watched(*boxTarget_, boxDangerDistance * 0.5f)) return boxTarget_;
+    for (Cragwatch::CollectBox* b : list) {
+        if (!b || b->Carrying || b->Goaled || skipped(b)) continue;
         const Vector3 at = b->Owner().Position();
-        bool watched = false;
-        if (runner.enemyCollection)
-            for (Characters::Character* m : runner.enemyCollection->list) {
-                if (!m || (m->stat && m->stat->viewRadius <= NoCone)) continue;
-                Vector3 d = m->Position() - at;
-                if (d.x * d.x + d.z * d.z < boxDangerDistance * boxDangerDistance) watched = true;
-            }
-        if (watched) continue;
+        if (watched(*b, boxDangerDistance)) continue;
         Vector3 d = at - me;
         float sq = d.x * d.x + d.z * d.z;
         if (!best || sq < bestSq) {
@@ -103,7 +129,15 @@ Cragwatch::CollectBox* PlayerAutopilot::SafeBox(Runner& runner) const {
             bestSq = sq;
         }
     }
-    return best ? best : runner.GetNearestCollectBox();
+    // Everything left is out of reach: try them all again.
+    if (!best && !skipped_.empty()) skipped_.clear();
+    Cragwatch::CollectBox* chosen = best ? best : runner.GetNearestCollectBox();
+    if (chosen != boxTarget_) {
+        boxBest_ = 1e9f;
+        boxStuck_ = 0.f;
+    }
+    boxTarget_ = chosen;
+    return boxTarget_;
 }
 
 Tunnel* PlayerAutopilot::EscapeTunnel(Runner& runner, const Vector3& monster) const {
@@ -231,6 +265,7 @@ void PlayerAutopilot::Fields(FieldVisitor& f) {
     f("replanSeconds", replanSeconds);
     f("boxDangerDistance", boxDangerDistance);
     f("tunnelDistance", tunnelDistance);
+    f("stuckSeconds", stuckSeconds);
 }
 
 }  // namespace Cragwatch

@@ -42,6 +42,8 @@ public:
     float boxDangerDistance = 6.f;
     // A tunnel this near, not past the monster, is taken to escape rather than the box.
     float tunnelDistance = 6.f;
+    // Walking at a box this long without getting nearer, it tries another one.
+    float stuckSeconds = 4.f;
 
     enum class Mode { Collect, Deliver, Hide, Flee, Idle };
     Mode CurrentMode() const { return mode_; }
@@ -59,10 +61,10 @@ private:
     Engine::Vector2 SteerTo(Runner& runner, const Engine::Vector3& target);
     // The nearest monster noticed (in the cone within hideDistance, or all round within
     // nearDistance), or null.
-    // or one whose own cone holds the runner within hideDistance.
+    // or one whose own cone holds the runner within nearDistance.
     Characters::Character* NoticedMonster(Runner& runner) const;
     // The nearest free box without a monster beside it, else the nearest box.
-    CollectBox* SafeBox(Runner& runner) const;
+    CollectBox* SafeBox(Runner& runner);
     // The nearest tunnel within tunnelDistance whose way in does not lead at the monster.
     Tunnel* EscapeTunnel(Runner& runner, const Engine::Vector3& monster) const;
 
@@ -76,6 +78,10 @@ private:
     float hiddenFor_ = 0.f;
     float fleeFor_ = 0.f;
     Engine::Vector3 fleeLine_{0.f};
+    CollectBox* boxTarget_ = nullptr;
+    float boxBest_ = 1e9f;
+    float boxStuck_ = 0.f;
+    std::vector<CollectBox*> skipped_;
     int hidePhase_ = 0;  // 0 out, 1 stick released, 2 tapped (in or opening)
 };
 
