@@ -22,6 +22,9 @@
 #include "game/characters/FollowCamera.h"
 #include "game/characters/MovableCharacter.h"
 #include "game/match/Leaderboard.h"
+#include "game/monsters/Orange.h"
+#include "game/monsters/Purple.h"
+#include "game/monsters/Red.h"
 #include "game/progression/GameMode.h"
 #include "game/progression/Skin.h"
 #include "game/runners/PlayerAutopilot.h"
@@ -44,6 +47,22 @@ constexpr float ReviveAfter = 3.f;
 const Vector3 CameraOffset{0.f, 13.f, -8.5f};
 constexpr float CameraPitch = 58.f;
 
+const char* ModeName(PlayerAutopilot::Mode m) {
+    switch (m) {
+        case PlayerAutopilot::Mode::Collect:
+            return "collecting";
+        case PlayerAutopilot::Mode::Deliver:
+            return "delivering";
+        case PlayerAutopilot::Mode::Hide:
+            return "hiding";
+        case PlayerAutopilot::Mode::Flee:
+            return "fleeing";
+        case PlayerAutopilot::Mode::Idle:
+            return "idle";
+    }
+    return "";
+}
+
 // Runs the preview: begins the match after a short lobby, moves the camera after the player,
 // walks the monsters, turns Space into the box button and prints the feed and the goal.
 class RunnersPreviewDriver : public Kestrune::Core::BaseMono,
@@ -52,8 +71,10 @@ public:
     Runner* player = nullptr;
     Camera* camera = nullptr;
     Kestrune::Variables::BooleanVariable* isMatchBegan = nullptr;
+    Kestrune::Variables::BooleanVariable* isMatchEnd = nullptr;
     Kestrune::Events::StringEvent* messageEvent = nullptr;
     Goal* goal = nullptr;
+    PlayerAutopilot* autopilot = nullptr;
     std::string TypeName() const override { return "RunnersPreviewDriver"; }
 
     void OnEventRaised(const std::string& text) override {
@@ -88,13 +109,17 @@ public:
             Vector3 p = player->Position();
             Log::Info("runners: player at (" + std::to_string(p.x) + ", " + std::to_string(p.z) +
                       "), carrying " + std::to_string(player->CollectCount()) + ", score " +
-                      std::to_string(player->Status ? player->Status->Score : 0));
+                      std::to_string(player->Status ? player->Status->Score : 0) +
+                      (autopilot ? std::string(", autopilot ") + ModeName(autopilot->CurrentMode())
+                                 : std::string()));
         }
         if (goal && goal->CollectedCount() != lastCollected_) {
             lastCollected_ = goal->CollectedCount();
             Log::Info("runners: goal " + std::to_string(lastCollected_) + "/" +
                       std::to_string(goal->GoalCount()) +
                       (goal->IsCollectDone() ? ", collected: the runners win" : ""));
+            // The round is over: nobody is a target any more.
+            if (goal->IsCollectDone() && isMatchEnd) isMatchEnd->SetValue(true);
         }
     }
     void LateTick() override {
@@ -163,7 +188,7 @@ void BuildJoystick(Scene& scene, Kestrune::Input::InputHandlerDataVariable& data
 }
 
 void BuildPreview(Scene& scene, const Content::ContentDatabase& db, const Options& options) {
-    UI::UISystem::Install(*Application::Current());
+    Engine::UI::UISystem::Install(*Application::Current());
     const std::string chapterId = options.chapter.empty() ? "chapter01" : options.chapter;
     const ObjectTemplate* mapTemplate = db.FindTemplate("map");
     const ObjectTemplate* runnerTemplate = db.FindTemplate("runner");
@@ -229,6 +254,7 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db, const Option
             d.lateTick = true;
             d.camera = &cam;
             d.isMatchBegan = began;
+            d.isMatchEnd = ended;
             d.messageEvent = messages;
             d.goal = goal;
         });
@@ -266,17 +292,30 @@ void BuildPreview(Scene& scene, const Content::ContentDatabase& db, const Option
         SceneObject& m = pools->Spawn(*e.prefab, nullptr, true);
         m.SetPositionAndRotation(pose->Position(), pose->Rotation());
         if (auto* c = m.GetComponent<MovableCharacter>()) c->Wrap(pose->Position());
+        if (auto* purple = m.GetComponent<Purple>())
+            purple->SetPurpleManholes(map->GetPurpleManholes(mode->enemies));
+        if (auto* orange = m.GetComponent<Orange>()) orange->SetOrangePath(map->GetOrangePath());
+    }
+    // Red waits at the goal, as while a match's clock runs.
+    if (const ObjectTemplate* redTemplate = db.FindTemplate("monsterRed"); redTemplate && goal) {
+        SceneObject& redObject = pools->Spawn(*redTemplate, nullptr, true);
+        const SceneObject& pose = goal->redPosition ? *goal->redPosition : goal->Owner();
+        redObject.SetPositionAndRotation(pose.Position(), pose.Rotation());
+        if (auto* red = redObject.GetComponent<Red>()) {
+            red->Wrap(pose.Position());
+            red->OnWaiting();
+        }
     }
 
     BuildJoystick(scene, *input, *ticker);
     if (options.autoplay || options.headless || !options.screenshot.empty()) {
-        scene.CreateObject("Autopilot")
-            .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
-                p.player = playerVar;
-                p.inputHandlerData = input;
-                p.ticker = ticker;
-                p.earlyTick = true;
-            });
+        driver.autopilot = &scene.CreateObject("Autopilot")
+                                .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
+                                    p.player = playerVar;
+                                    p.inputHandlerData = input;
+                                    p.ticker = ticker;
+                                    p.earlyTick = true;
+                                });
         Log::Info("runners preview: the autopilot plays the player");
     }
     Log::Info("runners preview: chapter \"" + chapterId + "\", " + std::to_string(count) +

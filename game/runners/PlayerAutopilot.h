@@ -1,7 +1,8 @@
 // PlayerAutopilot: plays the player's runner in headless runs and with --autoplay, through
 // what a person has and nothing else: it writes the joystick vector of InputHandlerData and
 // presses the box button (Runner::OnBoxClicked). It reads the field the way a player reads
-// the screen: the boxes and the goal, the monsters inside the player's own cone, the tunnels,
+// the screen: the boxes and the goal, the monsters inside the player's own cone and the cones
+// the monsters draw on the ground, the tunnels,
 // and the walkable ground for the way there. It uses no randomness, so a seeded match
 // replays exactly.
 #pragma once
@@ -16,19 +17,35 @@ namespace Cragwatch {
 
 class Runner;
 class RunnerVariable;
+class CollectBox;
+class Tunnel;
+namespace Characters {
+class Character;
+}
 
 class PlayerAutopilot : public Kestrune::Core::BaseMono {
 public:
     RunnerVariable* player = nullptr;
     Kestrune::Input::InputHandlerDataVariable* inputHandlerData = nullptr;
-    // A monster seen nearer than this sends the runner into its box.
-    float hideDistance = 6.f;
+    // A monster in the cone nearer than this sends the runner into its box.
+    float hideDistance = 10.f;
+    // A monster this near is noticed all round (it is on screen next to the runner).
+    float nearDistance = 7.f;
     // Seconds without seeing a monster before it climbs out again.
     float hideCalmSeconds = 1.5f;
+    // Hidden this long with a monster still about, it climbs out and runs for fleeSeconds.
+    float maxHideSeconds = 6.f;
+    float fleeSeconds = 3.f;
     // The way is planned again this often (seconds), or whenever the target moves on.
     float replanSeconds = 0.5f;
+    // A box with a monster this near is left for later while another is free.
+    float boxDangerDistance = 6.f;
+    // A tunnel this near, not past the monster, is taken to escape rather than the box.
+    float tunnelDistance = 6.f;
+    // Walking at a box this long without getting nearer, it tries another one.
+    float stuckSeconds = 4.f;
 
-    enum class Mode { Collect, Deliver, Hide, Idle };
+    enum class Mode { Collect, Deliver, Hide, Flee, Idle };
     Mode CurrentMode() const { return mode_; }
     // The stick direction chosen this frame (x, y of the joystick).
     Engine::Vector2 Stick() const { return stick_; }
@@ -42,6 +59,14 @@ public:
 private:
     void SetStick(Engine::Vector2 v);
     Engine::Vector2 SteerTo(Runner& runner, const Engine::Vector3& target);
+    // The nearest monster noticed (in the cone within hideDistance, or all round within
+    // nearDistance), or null.
+    // or one whose own cone holds the runner within nearDistance.
+    Characters::Character* NoticedMonster(Runner& runner) const;
+    // The nearest free box without a monster beside it, else the nearest box.
+    CollectBox* SafeBox(Runner& runner);
+    // The nearest tunnel within tunnelDistance whose way in does not lead at the monster.
+    Tunnel* EscapeTunnel(Runner& runner, const Engine::Vector3& monster) const;
 
     Mode mode_ = Mode::Idle;
     Engine::Vector2 stick_{0.f};
@@ -50,6 +75,13 @@ private:
     Engine::Vector3 planned_{1e9f};
     float replanIn_ = 0.f;
     float calm_ = 0.f;
+    float hiddenFor_ = 0.f;
+    float fleeFor_ = 0.f;
+    Engine::Vector3 fleeLine_{0.f};
+    CollectBox* boxTarget_ = nullptr;
+    float boxBest_ = 1e9f;
+    float boxStuck_ = 0.f;
+    std::vector<CollectBox*> skipped_;
     int hidePhase_ = 0;  // 0 out, 1 stick released, 2 tapped (in or opening)
 };
 

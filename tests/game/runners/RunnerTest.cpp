@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "RunnersFixture.h"
+#include "engine/authoring/BoneRagdoll.h"
 #include "engine/text/RichText.h"
 #include "game/runners/RunnerUI.h"
 
@@ -306,6 +307,81 @@ TEST_F(RunnersFixture, TheThrowWakesTheRagdollOnItsLayerAndReviveLaysItToRest) {
     EXPECT_FALSE(col.Enabled());
     EXPECT_EQ(bone.Layer(), Layers::Default);
     EXPECT_TRUE(r.animator->Enabled());
+}
+
+// The runner template's jointed rig: thrown with no force (Blue, Green) or forward at 15
+// (Orange), the body stays in one piece while it tumbles, and the player's throw is still
+// reported one second later.
+TEST_F(RunnersFixture, AThrownRunnerFliesInOnePieceAndTheThrowIsReportedASecondLater) {
+    struct Case {
+        const char* name;
+        Vector3 force;
+    };
+    const Case cases[] = {{"dropped", {0, 0, 0}}, {"thrown forward", {0, 0, 15}}};
+    auto& floor = S().CreateObject("Floor");
+    floor.SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>().SetSize({60, 1, 60});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runner& r = MakeRunner(c.name, {0, 0, 0}, true);
+        auto& rig = r.animator->Owner().AddConfiguredComponent<Authoring::BoneRagdoll>(
+            [](Authoring::BoneRagdoll& b) {
+                auto bone = [](const char* name, float radius, JointKind kind) {
+                    Authoring::RagdollBone x;
+                    x.bone = name;
+                    x.radius = radius;
+                    x.joint = kind;
+                    return x;
+                };
+                const JointKind cone = JointKind::ConeTwist, hinge = JointKind::Hinge;
+                b.bones = {bone("Hips", 0.14f, cone),       bone("Spine", 0.12f, cone),
+                           bone("Chest", 0.13f, cone),      bone("Head", 0.11f, cone),
+                           bone("UpperArm.L", 0.05f, cone), bone("LowerArm.L", 0.045f, hinge),
+                           bone("UpperLeg.R", 0.07f, cone), bone("LowerLeg.R", 0.06f, hinge)};
+                b.bones[5].axis = b.bones[7].axis = Vector3(1, 0, 0);
+                b.bones[5].lowLimit = b.bones[7].lowLimit = 0.f;
+                b.bones[5].highLimit = b.bones[7].highLimit = 120.f;
+            });
+        auto& rag =
+            r.Owner().AddConfiguredComponent<Ragdoll>([&](Ragdoll& d) { d.bones.Reset(&rig); });
+        rag.Initialize();
+        r.ragdoll.Reset(&rag);
+        Frames(2);
+        const int thrownBefore = thrownCount.n;
+        SceneObject* hips = r.animator->Owner().Find("Hips");
+        ASSERT_NE(hips, nullptr);
+        const Vector3 start = hips->Position();
+
+        r.OnBeAttacked();
+        r.OnBeingThrown(true, c.force);
+        ASSERT_EQ(rig.Joints().size(), 7u);
+        EXPECT_TRUE(rig.Active());
+        for (int step = 1; step <= 20; ++step) {
+            Seconds(0.1f);
+            for (auto& j : rig.Joints())
+                EXPECT_LT(glm::distance(j->WorldAnchor(), j->ConnectedWorldAnchor()), 0.05f)
+                    << j->Owner().Name() << " at " << step * 0.1f << " s";
+            if (step == 9) {
+                EXPECT_EQ(thrownCount.n, thrownBefore) << "before the second";
+            }
+            if (step == 11) {
+                EXPECT_EQ(thrownCount.n, thrownBefore + 1) << "after the second";
+            }
+        }
+        EXPECT_EQ(hips->Layer(), Layers::NameToLayer("Ragdoll"));
+        EXPECT_GT(hips->Position().y, -0.3f) << "lies on the floor";
+        if (c.force.z > 0) {
+            EXPECT_GT(hips->Position().z - start.z, 2.f) << "carried forward";
+        } else {
+            EXPECT_LT(Horizontal(hips->Position(), start), 1.5f) << "dropped where it stood";
+        }
+
+        r.Revive();
+        EXPECT_FALSE(rig.Active());
+        EXPECT_TRUE(r.animator->Enabled());
+        for (auto& b : rig.Bodies()) EXPECT_TRUE(b->IsKinematic());
+        EXPECT_EQ(hips->Layer(), Layers::Default);
+    }
 }
 
 TEST_F(RunnersFixture, HostileNamesAreShownAsTypedInTheFeedAndTheLabel) {
