@@ -63,6 +63,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "With --matches: write each match and a summary as JSON");
     cli.add_option("--record", out.record, "Keep the seed, chapter and player input of the match");
     cli.add_option("--replay", out.replay, "Play a recorded match back");
+    std::string windowText, safeText;
+    auto* windowOpt = cli.add_option(
+        "--window", windowText, "Window or screenshot size in pixels, WIDTHxHEIGHT (1280x720)");
+    auto* safeOpt = cli.add_option("--safe-area", safeText,
+                                   "Safe-area insets in pixels: LEFT,BOTTOM,RIGHT,TOP");
     cli.add_flag("--stats", out.stats,
                  "At exit, print frame times per phase, draw calls and allocations per frame");
     try {
@@ -110,6 +115,33 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
             return refuse("--matches: expected a whole number from 1 to 100000, found \"" +
                           matchesText + "\"");
         out.matches = matches;
+    }
+    if (windowOpt->count() > 0) {
+        const size_t x = windowText.find('x');
+        int w = 0, h = 0;
+        if (x == std::string::npos || !ParseWhole(windowText.substr(0, x), w) ||
+            !ParseWhole(windowText.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+            return refuse("--window: expected WIDTHxHEIGHT, each from 64 to 8192 pixels, found \"" +
+                          windowText + "\"");
+        out.windowWidth = w;
+        out.windowHeight = h;
+    }
+    if (safeOpt->count() > 0) {
+        int v[4] = {0, 0, 0, 0};
+        size_t at = 0;
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i) {
+            const size_t comma = i < 3 ? safeText.find(',', at) : safeText.size();
+            ok = comma != std::string::npos && ParseWhole(safeText.substr(at, comma - at), v[i]) &&
+                 v[i] >= 0;
+            at = comma + 1;
+        }
+        if (!ok || v[0] + v[2] >= out.windowWidth || v[1] + v[3] >= out.windowHeight)
+            return refuse(
+                "--safe-area: expected LEFT,BOTTOM,RIGHT,TOP whole pixels that leave part of the "
+                "window, found \"" +
+                safeText + "\"");
+        for (int i = 0; i < 4; ++i) out.safeArea[i] = static_cast<float>(v[i]);
     }
     if (!out.replay.empty() && !std::ifstream(out.replay))
         return refuse("--replay: cannot read \"" + out.replay + "\"");

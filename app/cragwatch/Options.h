@@ -35,6 +35,10 @@ struct Options {
     std::string report;
     std::string record;
     std::string replay;
+    // The window (or offscreen image) size in pixels, and insets of the screen's safe area in
+    // pixels (left, bottom, right, top), as a phone with a notch or rounded corners has.
+    int windowWidth = 1280, windowHeight = 720;
+    float safeArea[4] = {0.f, 0.f, 0.f, 0.f};
 };
 
 // Parses argv; returns the exit code to stop with (0 for --help, 2 for bad usage), or

@@ -120,7 +120,10 @@ int Run(const Options& options) {
         return 2;
     }
 
-    Engine::Window window(Engine::WindowConfig{Engine::Device::Identity().name, 1280, 720, mode});
+    Engine::Window window(Engine::WindowConfig{Engine::Device::Identity().name, options.windowWidth,
+                                               options.windowHeight, mode});
+    Engine::UI::Screen::SetSafeAreaInsets(options.safeArea[0], options.safeArea[1],
+                                          options.safeArea[2], options.safeArea[3]);
     if (mode == Engine::DisplayMode::Windowed && !window.HasGpu())
         Engine::Log::Info("no window could be opened: running headless");
     if (screenshot && !window.HasGpu()) {

@@ -4,6 +4,7 @@
 #include "content/art/HumanoidRig.h"
 #include "content/art/MonsterArt.h"
 #include "content/art/Sounds.h"
+#include "content/art/UiArt.h"
 #include "engine/animation/AnimationGenerators.h"
 #include "engine/audio/AudioClipAsset.h"
 
@@ -38,6 +39,7 @@ void RegisterArtGenerators() {
         Gen::RegisterClip("Humanoid." + c.name, [name = c.name] { return FindHumanoidClip(name); });
     Gen::RegisterController("Humanoid", [] { return MakeHumanoidController(); });
     RegisterMonsterArt();
+    RegisterUiArt();
 }
 
 }  // namespace Cragwatch::Art

@@ -1,5 +1,9 @@
 #include "engine/ui/Label.h"
 
+#include <set>
+#include <utility>
+
+#include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine::UI {
@@ -51,13 +55,52 @@ void Label::SetLineSpacing(float v) {
     if (Assign(settings_.lineSpacing, v)) ++version_;
 }
 void Label::SetSpriteSheet(const SpriteSheet* sheet) {
-    if (sheet == sheet_ && sheet) return;
+    if (sheet == sheet_) return;
     sheet_ = sheet;
+    SyncSprites();
+    ++version_;
+}
+
+void Label::SetSpriteAsset(SpriteSheetAsset* asset) {
+    if (asset == spriteAsset_) return;
+    spriteAsset_ = asset;
+    SyncSprites();
+    ++version_;
+}
+
+const SpriteSheet* Label::ActiveSpriteSheet() const {
+    if (sheet_) return sheet_;
+    SpriteSheetAsset* asset = spriteAsset_ ? spriteAsset_ : SpriteSheetAsset::TextDefault();
+    return asset ? &asset->Sheet() : nullptr;
+}
+
+void Label::SyncSprites() {
+    const SpriteSheet* sheet = ActiveSpriteSheet();
+    const size_t n = sheet ? sheet->sprites.size() : 0;
+    if (sheet == aspectsOf_ && n == aspectsCount_) return;
+    aspectsOf_ = sheet;
+    aspectsCount_ = n;
     settings_.spriteAspects.clear();
     if (sheet)
         for (const auto& s : sheet->sprites)
             settings_.spriteAspects.push_back(s.size.y > 0 ? s.size.x / s.size.y : 1.f);
     ++version_;
+}
+
+void Label::ReportMissingSprite(int index, const SpriteSheet* sheet) const {
+    // Once per set and index: a price shown on every card must not flood the log.
+    static std::set<std::pair<const SpriteSheet*, int>> reported;
+    if (!reported.emplace(sheet, index).second) return;
+    const std::string where = Owner().Name();
+    if (!sheet)
+        Log::Warning("<sprite=" + std::to_string(index) +
+                         "> draws nothing: the label has no sprite set and there is no default",
+                     where);
+    else
+        Log::Warning("<sprite=" + std::to_string(index) +
+                         "> draws nothing: the sprite set has no image " + std::to_string(index) +
+                         " (it has " + std::to_string(sheet->sprites.size()) + ")",
+                     where);
 }
 
 float Label::PixelsPerUnit() const {
@@ -66,6 +109,7 @@ float Label::PixelsPerUnit() const {
 }
 
 const T::TextLayout& Label::Layout() {
+    SyncSprites();
     T::TextSettings s = settings_;  // colour is applied per quad: fades never re-layout
     s.size = Rect().Size();
     s.pixelsPerUnit = PixelsPerUnit();
@@ -81,6 +125,7 @@ const T::TextLayout& Label::Layout() {
 
 Vector2 Label::PreferredSize() {
     // Unwrapped, at the base size: what a layout group or fitter should make room for.
+    SyncSprites();
     T::TextSettings s = settings_;
     s.size = Vector2(0.f);
     s.wrap = false;
@@ -100,6 +145,7 @@ void Label::Populate(std::vector<UIQuad>& out, const RectTransform& rt) {
     const T::TextLayout& l = Layout();
     Engine::Rect r = rt.GetRect();
     auto& atlas = T::GlyphAtlas::Shared();
+    const SpriteSheet* sheet = ActiveSpriteSheet();
     for (const auto& q : l.quads) {
         Engine::Rect pr{r.x + q.rect.x, r.y + q.rect.y, q.rect.width, q.rect.height};
         Color base = q.tagged ? q.color : color_;
@@ -107,8 +153,11 @@ void Label::Populate(std::vector<UIQuad>& out, const RectTransform& rt) {
         float a = (q.tagged ? q.color.a : 1.f) * color_.a * tint_.a * m.a;
         Color c{base.r * tint_.r * m.r, base.g * tint_.g * m.g, base.b * tint_.b * m.b, a};
         if (q.sprite >= 0) {
-            if (!sheet_ || q.sprite >= static_cast<int>(sheet_->sprites.size())) continue;
-            const Sprite& s = sheet_->sprites[q.sprite];
+            if (!sheet || q.sprite >= static_cast<int>(sheet->sprites.size())) {
+                ReportMissingSprite(q.sprite, sheet);
+                continue;
+            }
+            const Sprite& s = sheet->sprites[q.sprite];
             // Sprites keep their own colours; only the alpha follows the text.
             AddQuad(out, pr, s.uv, {tint_.r, tint_.g, tint_.b, c.a}, s.texture);
             continue;

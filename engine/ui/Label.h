@@ -1,12 +1,16 @@
 // Label: the UI text element (rich text with colour, bold, size and inline sprite tags,
 // Chinese and any other script through the font fallback chain). Lays out only when its
 // text, settings, rectangle or canvas scale change; the glyphs come from the shared atlas.
+// <sprite=N> draws image N of the label's sprite set: one given by code, else its authored
+// "spriteAsset", else the content's default set (SpriteSheetAsset::TextDefault); an index
+// the set does not have draws nothing and is logged once.
 #pragma once
 
 #include <string>
 
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/SpriteSheetAsset.h"
 
 namespace Engine::UI {
 
@@ -23,8 +27,11 @@ public:
     void SetRichText(bool on);
     void SetBold(bool on);
     void SetLineSpacing(float v);
-    // The images <sprite=N> draws; nullptr draws nothing for sprite tags.
+    // The images <sprite=N> draws; nullptr falls back to the sprite asset, then the default.
     void SetSpriteSheet(const SpriteSheet* sheet);
+    void SetSpriteAsset(SpriteSheetAsset* asset);
+    // The set <sprite=N> draws from now, or null when there is none.
+    const SpriteSheet* ActiveSpriteSheet() const;
     const Engine::Text::TextSettings& Settings() const { return settings_; }
 
     // The current layout (laid out now if stale), in the rectangle's local space
@@ -35,7 +42,7 @@ public:
     uint64_t LayoutCount() const { return layouts_; }
 
     // Authored: text, fontSize, horizontalAlignment, verticalAlignment, wrap, overflow,
-    // autoSize, minSize, maxSize, lineSpacing, richText, bold.
+    // autoSize, minSize, maxSize, lineSpacing, richText, bold, spriteAsset.
     void Fields(FieldVisitor& f) override;
 
 protected:
@@ -43,9 +50,15 @@ protected:
 
 private:
     float PixelsPerUnit() const;
+    // Keeps the layout's sprite widths in step with the active set.
+    void SyncSprites();
+    void ReportMissingSprite(int index, const SpriteSheet* sheet) const;
     std::string text_;
     Engine::Text::TextSettings settings_;
     const SpriteSheet* sheet_ = nullptr;
+    SpriteSheetAsset* spriteAsset_ = nullptr;
+    const SpriteSheet* aspectsOf_ = nullptr;
+    size_t aspectsCount_ = 0;
     Engine::Text::TextLayout layout_;
     Engine::Text::TextSettings laidOut_;
     std::string laidOutText_;

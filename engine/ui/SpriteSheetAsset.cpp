@@ -9,6 +9,25 @@
 
 namespace Engine::UI {
 
+namespace {
+SpriteSheetAsset*& DefaultSheet() {
+    static SpriteSheetAsset* sheet = nullptr;
+    return sheet;
+}
+}  // namespace
+
+SpriteSheetAsset::~SpriteSheetAsset() {
+    if (DefaultSheet() == this) DefaultSheet() = nullptr;
+}
+
+SpriteSheetAsset* SpriteSheetAsset::TextDefault() {
+    return DefaultSheet();
+}
+
+void SpriteSheetAsset::SetTextDefault(SpriteSheetAsset* sheet) {
+    DefaultSheet() = sheet;
+}
+
 void SpriteSheetAsset::Build() {
     if (built_) return;
     built_ = true;
@@ -23,7 +42,7 @@ void SpriteSheetAsset::Build() {
     const TextureId id = UIRenderer::Instance().Register(*tex);
     const Vector2 size(static_cast<float>(tex->Width()) / cols,
                        static_cast<float>(tex->Height()) / rws);
-    sprites_.reserve(static_cast<size_t>(n));
+    sheet_.sprites.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const int col = i % cols, row = i / cols;
         Sprite s;
@@ -33,19 +52,24 @@ void SpriteSheetAsset::Build() {
         s.uv = {static_cast<float>(col) / cols, 1.f - static_cast<float>(row + 1) / rws, 1.f / cols,
                 1.f / rws};
         s.size = size;
-        sprites_.push_back(std::move(s));
+        sheet_.sprites.push_back(std::move(s));
     }
 }
 
 int SpriteSheetAsset::FrameCount() {
     Build();
-    return static_cast<int>(sprites_.size());
+    return static_cast<int>(sheet_.sprites.size());
+}
+
+const SpriteSheet& SpriteSheetAsset::Sheet() {
+    Build();
+    return sheet_;
 }
 
 const Sprite* SpriteSheetAsset::Frame(int index) {
     Build();
-    if (sprites_.empty()) return nullptr;
-    return &sprites_[static_cast<size_t>(std::clamp(index, 0, FrameCount() - 1))];
+    if (sheet_.sprites.empty()) return nullptr;
+    return &sheet_.sprites[static_cast<size_t>(std::clamp(index, 0, FrameCount() - 1))];
 }
 
 void SpriteSheetAsset::Fields(FieldVisitor& f) {
@@ -53,6 +77,11 @@ void SpriteSheetAsset::Fields(FieldVisitor& f) {
     f("columns", columns);
     f("rows", rows);
     f("count", count);
+    f("textDefault", textDefault);
+}
+
+void SpriteSheetAsset::OnAfterDeserialize() {
+    if (textDefault) SetTextDefault(this);
 }
 
 }  // namespace Engine::UI

@@ -129,6 +129,9 @@ void Label::Fields(FieldVisitor& f) {
     f("lineSpacing", settings_.lineSpacing);
     f("richText", settings_.richText);
     f("bold", settings_.bold);
+    SpriteSheetAsset* sprites = spriteAsset_;
+    f("spriteAsset", sprites);
+    SetSpriteAsset(sprites);
     if (!(settings_ == before)) SetAllDirty();
 }
 

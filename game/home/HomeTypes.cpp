@@ -1,6 +1,7 @@
 #include "game/home/HomeTypes.h"
 
 #include "framework/ui/UiTypes.h"
+#include "game/home/CoinCountUp.h"
 #include "game/home/HomeScreens.h"
 #include "game/home/Shop.h"
 
@@ -16,6 +17,7 @@ void RegisterHomeTypes(Engine::Content::TypeRegistry& t) {
     t.Component<SkinItem>();
     t.Component<Chapter>();
     t.Component<ChapterLoadingScreen>();
+    t.Component<HomeCoinCountUp>();
     for (const char* popup :
          {"HomePopup", "LoginPopup", "ChangeNamePopup", "SelectStartingSkinPopup", "ShopPopup"})
         Kestrune::UI::RegisterPopupMethods(popup);

@@ -277,9 +277,20 @@ void GoalXmas::Fields(Engine::FieldVisitor& f) {
 
 // --- GoalFood ---
 
+namespace {
+// How hard a delivery that fills a container sloshes its liquid, in wobble maxima.
+constexpr float SplashWobble = 3.f;
+}  // namespace
+
 void GoalFood::Initialize() {
     Goal::Initialize();
     for (int i = 0; i < 3; ++i) progress[i] = targetProgress[i] = 0.f;
+    liquidWobble.clear();
+    for (const auto& sampler : sampleAnim) {
+        Effects::Wobble* w =
+            sampler ? sampler->Owner().GetComponentInChildren<Effects::Wobble>() : nullptr;
+        liquidWobble.emplace_back(w);
+    }
 }
 
 void GoalFood::SpawnGoalItem(int32_t goalCount, int32_t count,
@@ -302,6 +313,11 @@ void GoalFood::OnCollectItem(CollectBox& box) {
                 if (fx.IsPlaying()) fx.Stop();
                 fx.Play();
             }
+            if (static_cast<size_t>(i) < liquidWobble.size())
+                if (Effects::Wobble* w = liquidWobble[static_cast<size_t>(i)].Get()) {
+                    w->wobbleAmountToAddX += w->MaxWobble * SplashWobble;
+                    w->wobbleAmountToAddZ += w->MaxWobble * SplashWobble * 0.5f;
+                }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "framework/variables/Variables.h"
 #include "game/world/CollectBox.h"
 #include "game/world/RectArea.h"
+#include "rendering/effects/MaterialEffects.h"
 
 namespace Cragwatch {
 
@@ -151,6 +152,9 @@ public:
     std::vector<const Engine::ObjectTemplate*> foodPrefab;
     std::vector<Engine::Ref<Engine::SampleAnim>> sampleAnim;
     std::vector<Engine::Ref<Engine::ParticleSystem>> cerealFx;
+    // Code-set: the sloshing liquid under each sampler, if any; a delivery that raises a
+    // container's share splashes it.
+    std::vector<Engine::Ref<Effects::Wobble>> liquidWobble;
     float progress[3] = {0.f, 0.f, 0.f};
     float targetProgress[3] = {0.f, 0.f, 0.f};
 

@@ -2,6 +2,7 @@
 
 #include "rendering/BakedSkinMesh/BakedAnimator.h"
 #include "rendering/BakedSkinMesh/BakedMeshRenderer.h"
+#include "rendering/BakedSkinMesh/LiquidLevel.h"
 
 namespace Kestrune::BakedSkinMesh {
 
@@ -10,6 +11,7 @@ void RegisterBakedSkinMeshTypes(Engine::Content::TypeRegistry& t) {
     t.Asset<BakedAnimationData>();
     t.Component<BakedMeshRenderer>();
     t.Component<BakedAnimator>();
+    t.Component<LiquidLevel>();
 }
 
 }  // namespace Kestrune::BakedSkinMesh

@@ -76,6 +76,11 @@ TEST(ContentRun, NumbersOnTheCommandLineAreRefusedRatherThanBent) {
         {"--seed 12x", "--seed: expected a whole number"},
         {"--frames 18446744073709551616", "--frames: expected a whole number"},
         {"--frames -3", "--frames: expected a whole number"},
+        {"--window 720", "--window: expected WIDTHxHEIGHT"},
+        {"--window 0x720", "--window: expected WIDTHxHEIGHT"},
+        {"--window 720x-1280", "--window: expected WIDTHxHEIGHT"},
+        {"--safe-area 10,0,0", "--safe-area: expected LEFT,BOTTOM,RIGHT,TOP"},
+        {"--safe-area 700,0,600,0", "--safe-area: expected LEFT,BOTTOM,RIGHT,TOP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -85,7 +90,8 @@ TEST(ContentRun, NumbersOnTheCommandLineAreRefusedRatherThanBent) {
     }
     // The edges of each range still run.
     Outcome ok = Cragwatch(
-        "--frames 2 --fixed-dt 0.3333333 --seed 18446744073709551615 --scene "
+        "--frames 2 --fixed-dt 0.3333333 --seed 18446744073709551615 --window 64x8192 "
+        "--safe-area 0,0,63,8191 --scene "
         "sample --content " +
         std::string(CW_SOURCE_DIR) + "/content");
     EXPECT_EQ(ok.exitCode, 0) << ok.errors;

@@ -28,6 +28,8 @@
 #include "engine/ui/UISystem.h"
 #include "framework/registration/FrameworkTypes.h"
 #include "framework/storage/GameData.h"
+#include "framework/ui/CoinFlight.h"
+#include "game/home/CoinCountUp.h"
 #include "game/home/HomeScreens.h"
 #include "game/home/Shop.h"
 #include "game/registration/GameTypes.h"
@@ -292,6 +294,63 @@ TEST_F(HomeScreens, ChapterCardsShowTheirStateAndUnlockOnlyForEnoughCoins) {
         GameData::Clear();
         Asset<Kestrune::Variables::ShortDoubleVariable>("gold").OnAfterDeserialize();
     }
+}
+
+// Coins paid into the balance while away (whoever paid them) count up on the home screen's
+// counter as coins fly to it; the first visit of a run and a visit without a gain show the
+// balance at once.
+TEST_F(HomeScreens, ComingHomeRicherCountsTheCoinsUpAsTheyFlyIn) {
+    auto& gold = Asset<Kestrune::Variables::ShortDoubleVariable>("gold");
+    auto amount = [&] {
+        return Popup<HomePopup>()
+            .Owner()
+            .Find("AnimatedGroup/Panel/Coins/Amount")
+            ->GetComponent<EUI::Label>()
+            ->Text();
+    };
+    auto coins = [&] {
+        return Popup<HomePopup>()
+            .Owner()
+            .Find("AnimatedGroup/Panel/CoinsBar")
+            ->GetComponent<Kestrune::UI::FlyCoinTarget>()
+            ->FlyCoins()
+            .size();
+    };
+    auto leave = [&] { app->Scenes().UnloadAll(); };
+    Returning(500, 0);
+    Open();  // the first arrival of the run
+    EXPECT_EQ(amount(), "500");
+    EXPECT_EQ(coins(), 0u);
+    leave();
+
+    gold.SetValue(ShortDouble(800));  // a reward paid before home opens again
+    Open();                           // half a second in: coins on their way, counter unmoved
+    EXPECT_EQ(amount(), "500");
+    EXPECT_GE(coins(), 5u);
+    EXPECT_LE(coins(), 9u);
+    Shot("coins-flying");
+    Run(50);
+    const int midway = std::stoi(amount());
+    EXPECT_GT(midway, 500);
+    EXPECT_LT(midway, 800);
+    Run(60);
+    EXPECT_EQ(amount(), "800");
+    EXPECT_EQ(coins(), 0u) << "every coin landed";
+    leave();
+
+    Open();  // nothing gained since: at once
+    EXPECT_EQ(amount(), "800");
+    EXPECT_EQ(coins(), 0u);
+    Popup<HomePopup>().OpenShop();  // spending on the home screens is no gain either
+    Run(30);
+    gold.SetValue(ShortDouble(300));
+    Popup<ShopPopup>().Close();
+    Run(30);
+    EXPECT_EQ(amount(), "300");
+    leave();
+    Open();
+    EXPECT_EQ(amount(), "300");
+    EXPECT_EQ(coins(), 0u);
 }
 
 TEST_F(HomeScreens, TappingAnUnlockedChapterPlaysIt) {

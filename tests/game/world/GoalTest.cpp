@@ -6,8 +6,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
 #include "framework/core/Pools.h"
 #include "game/world/Goal.h"
+#include "rendering/BakedSkinMesh/LiquidLevel.h"
+#include "rendering/effects/MaterialEffects.h"
 
 using namespace Cragwatch;
 using Engine::Ref;
@@ -215,6 +218,50 @@ TEST_F(GoalTest, FoodContainersFillOneAfterAnother) {
     }
     EXPECT_EQ(doneRaised, 1);
     EXPECT_TRUE(Boxes().empty()) << "every delivered food went back to the pool";
+}
+
+// The food goal's tanks: a clip sampler per tank drives its liquid's level; the level rises
+// towards the delivered share at a tenth of a tank per second, and the delivery that raises
+// a tank's share splashes that tank's liquid only.
+TEST_F(GoalTest, FoodTanksRiseTowardsTheirShareAndSplashWhenTheyGain) {
+    Engine::AnimationClip fill;
+    fill.length = 1.f;
+    fill.floatCurves.push_back({"Liquid", "fill", {{0.f, 0.f}, {1.f, 1.f}}});
+    std::vector<Kestrune::BakedSkinMesh::LiquidLevel*> levels;
+    std::vector<Cragwatch::Effects::Wobble*> wobbles;
+    auto& g = Make<GoalFood>([&](GoalFood& g, SceneObject& o) {
+        g.foodPrefab = {&boxTemplate};
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& tank = o.CreateChild("Tank" + std::to_string(i));
+            auto& sampler = tank.AddComponent<Engine::SampleAnim>();
+            sampler.clip = &fill;
+            SceneObject& liquid = tank.CreateChild("Liquid");
+            levels.push_back(&liquid.AddComponent<Kestrune::BakedSkinMesh::LiquidLevel>());
+            wobbles.push_back(&liquid.AddComponent<Cragwatch::Effects::Wobble>());
+            g.sampleAnim.emplace_back(sampler);
+        }
+    });
+    g.SpawnGoalItem(6, 6, areas);
+    g.DropCollectItem(*Boxes().front());  // tank 0 aims at half
+    EXPECT_GT(wobbles[0]->wobbleAmountToAddX, 0.f);
+    EXPECT_EQ(wobbles[1]->wobbleAmountToAddX, 0.f);
+    auto tick = [&](float seconds) {
+        for (float t = 0.f; t < seconds - 1e-4f; t += 0.1f) {
+            Engine::Time::BeginFrame(0.1f);
+            g.Tick();
+        }
+    };
+    tick(2.f);
+    EXPECT_NEAR(levels[0]->Fill(), 0.2f, 0.02f);
+    tick(5.f);
+    EXPECT_NEAR(levels[0]->Fill(), 0.5f, 1e-4f) << "stops at its share";
+    EXPECT_EQ(levels[1]->Fill(), 0.f);
+    for (int i = 0; i < 2; ++i) g.DropCollectItem(*Boxes().front());  // 3 of 6: tank 1 half
+    EXPECT_GT(wobbles[1]->wobbleAmountToAddX, 0.f);
+    tick(6.f);
+    EXPECT_NEAR(levels[0]->Fill(), 1.f, 1e-4f);
+    EXPECT_NEAR(levels[1]->Fill(), 0.5f, 1e-4f);
+    EXPECT_EQ(levels[2]->Fill(), 0.f);
 }
 
 TEST_F(GoalTest, BlockGoalStacksDeliveriesOnItsSlotsAndShowsTheNextMarker) {
