@@ -3,6 +3,7 @@
 #include "framework/ui/UiTypes.h"
 #include "game/home/CoinCountUp.h"
 #include "game/home/HomeScreens.h"
+#include "game/home/ScreenFit.h"
 #include "game/home/Shop.h"
 
 namespace Cragwatch::UI {
@@ -18,6 +19,8 @@ void RegisterHomeTypes(Engine::Content::TypeRegistry& t) {
     t.Component<Chapter>();
     t.Component<ChapterLoadingScreen>();
     t.Component<HomeCoinCountUp>();
+    t.Component<FitGrid>();
+    t.Component<PortraitLayout>();
     for (const char* popup :
          {"HomePopup", "LoginPopup", "ChangeNamePopup", "SelectStartingSkinPopup", "ShopPopup"})
         Kestrune::UI::RegisterPopupMethods(popup);

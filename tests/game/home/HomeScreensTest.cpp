@@ -353,6 +353,101 @@ TEST_F(HomeScreens, ComingHomeRicherCountsTheCoinsUpAsTheyFlyIn) {
     EXPECT_EQ(coins(), 0u);
 }
 
+// Every home screen at the window sizes players have, landscape and upright, with and without
+// a notch: what it draws stays inside the safe area, texts fit their boxes, and no two
+// buttons or cards lie on each other.
+TEST_F(HomeScreens, EveryScreenFitsTheSafeAreaAtAnyWindowSize) {
+    struct Case {
+        int w, h;
+        float left, bottom, right, top;  // safe-area insets
+    };
+    const Case cases[] = {
+        {960, 540, 0, 0, 0, 0},    {1920, 1080, 0, 0, 0, 0},  {1280, 1024, 0, 0, 0, 0},
+        {720, 1280, 0, 0, 0, 0},   {720, 1280, 0, 40, 0, 90},  // upright with a notch
+        {1280, 720, 60, 0, 60, 0},                             // landscape, notch at the side
+    };
+    auto bounds = [](Engine::SceneObject& o) {
+        auto c = EUI::RectOf(o).WorldCorners();
+        return Engine::Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    auto check = [&](Kestrune::UI::BasePopup& popup, const std::string& what) {
+        SCOPED_TRACE(what);
+        const Engine::Rect safe = EUI::Screen::SafeArea();
+        Engine::SceneObject* group = popup.Owner().Find("AnimatedGroup");
+        ASSERT_NE(group, nullptr);
+        int seen = 0;
+        for (EUI::Graphic* g : group->GetComponentsInChildren<EUI::Graphic>()) {
+            if (!g->Enabled() || g->GetColor().a <= 0.f) continue;
+            const Engine::Rect r = bounds(g->Owner());
+            ++seen;
+            EXPECT_TRUE(r.x >= safe.x - 1 && r.y >= safe.y - 1 &&
+                        r.x + r.width <= safe.x + safe.width + 1 &&
+                        r.y + r.height <= safe.y + safe.height + 1)
+                << g->Owner().Name() << " at " << r.x << "," << r.y << " " << r.width << "x"
+                << r.height << " leaves the safe area " << safe.x << "," << safe.y << " "
+                << safe.width << "x" << safe.height;
+            if (auto* l = dynamic_cast<EUI::Label*>(g); l && !l->Text().empty()) {
+                const Engine::Vector2 room = EUI::RectOf(l->Owner()).Size();
+                const Engine::Vector2 text = l->Layout().textSize;
+                EXPECT_LE(text.x, room.x + 1) << "\"" << l->Text() << "\" is wider than its box";
+                EXPECT_LE(text.y, room.y + 1) << "\"" << l->Text() << "\" is taller than its box";
+            }
+        }
+        EXPECT_GT(seen, 3);
+        std::vector<Engine::SceneObject*> solid;
+        for (auto* b : group->GetComponentsInChildren<Kestrune::UI::RippleButton>())
+            solid.push_back(&b->Owner());
+        for (auto* c : group->GetComponentsInChildren<Chapter>()) solid.push_back(&c->Owner());
+        for (size_t i = 0; i < solid.size(); ++i)
+            for (size_t j = i + 1; j < solid.size(); ++j) {
+                if (solid[i]->IsChildOf(*solid[j]) || solid[j]->IsChildOf(*solid[i])) continue;
+                const Engine::Rect a = bounds(*solid[i]), b = bounds(*solid[j]);
+                const float ox = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+                const float oy = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+                EXPECT_FALSE(ox > 1 && oy > 1)
+                    << solid[i]->Name() << " and " << solid[j]->Name() << " overlap";
+            }
+    };
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                 (c.left + c.bottom + c.right + c.top > 0 ? "-notch" : "");
+        SCOPED_TRACE(size);
+        app->Scenes().UnloadAll();
+        window.reset();
+        window = std::make_unique<Engine::Window>(
+            Engine::WindowConfig{"home", c.w, c.h, Engine::DisplayMode::Offscreen});
+        window->Attach(*app);
+        EUI::Screen::SetSize(Vector2(static_cast<float>(c.w), static_cast<float>(c.h)));
+        EUI::Screen::SetSafeAreaInsets(c.left, c.bottom, c.right, c.top);
+        Engine::Input::Instance().SetScreenSize(c.w, c.h);
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+        GameData::Clear();
+        Open();
+        check(Popup<LoginPopup>(), "login");
+        Shot("login-" + size);
+        Tap(Popup<LoginPopup>().okButton->Owner());
+        check(Popup<SelectStartingSkinPopup>(), "starting skin");
+        Shot("starting-skin-" + size);
+        app->Scenes().UnloadAll();
+        Returning(100000, 1);
+        // A first visit of the run: the counter shows the balance without coins flying.
+        Asset<Kestrune::Variables::ShortDoubleVariable>("homeShownGold").SetValue(-1);
+        Open();
+        check(Popup<HomePopup>(), "home");
+        Shot("home-" + size);
+        Tap(Popup<HomePopup>().shopButton->Owner());
+        check(Popup<ShopPopup>(), "shop");
+        Shot("shop-" + size);
+        Popup<ShopPopup>().Close();
+        Run(30);
+        Tap(Popup<HomePopup>().settingsButton->Owner());
+        check(Popup<ChangeNamePopup>(), "change name");
+        Shot("change-name-" + size);
+    }
+    EUI::Screen::SetSafeAreaInsets(0, 0, 0, 0);
+}
+
 TEST_F(HomeScreens, TappingAnUnlockedChapterPlaysIt) {
     Returning(0, 0);
     Open();
