@@ -160,6 +160,16 @@ void HomeAutopilot::Finish(HomePopupController& controller) {
     std::string name = controller.playerName ? controller.playerName->Value() : "";
     uint64_t hash = shop.skinManager ? GameStateHash(*shop.skinManager, name, gold, chapters) : 0;
     Say(Engine::Format("home: {0} matches played, {1} coins", played_, gold));
+    // What the save holds now, for a tester (or a test) to hold against the save file.
+    std::string owned, open;
+    if (shop.skinManager)
+        for (const Skin* s : shop.skinManager->skins)
+            if (s->Unlocked()) owned += (owned.empty() ? "" : " ") + s->Id();
+    for (const GameMode* c : chapters)
+        if (c->Unlocked()) open += (open.empty() ? "" : " ") + c->Id();
+    const Skin* wearing = shop.skinManager ? shop.skinManager->CurrentSkin() : nullptr;
+    Say("home: saved name \"" + name + "\", wearing " + (wearing ? wearing->Id() : "nothing") +
+        ", skins " + owned + ", chapters " + open);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
     Say(std::string("game state ") + hex);
