@@ -137,6 +137,8 @@ void SelectStartingSkinPopup::Fields(Engine::FieldVisitor& f) {
     f("loadingScreenEvent", loadingScreenEvent);
     f("boyButton", boyButton);
     f("girlButton", girlButton);
+    f("boyIcon", boyIcon);
+    f("girlIcon", girlIcon);
 }
 
 void SelectStartingSkinPopup::Setup() {
@@ -148,6 +150,8 @@ void SelectStartingSkinPopup::BeforeShow(const std::any&) {
     std::string label = NameLabel(playerName ? playerName->Value() : std::string());
     if (playerNameBoy) playerNameBoy->SetText(label);
     if (playerNameGirl) playerNameGirl->SetText(label);
+    if (boy) ShowIcon(boyIcon.Get(), boy->icon);
+    if (girl) ShowIcon(girlIcon.Get(), girl->icon);
 }
 
 void SelectStartingSkinPopup::OnSelectBoy() {

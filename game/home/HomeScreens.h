@@ -93,6 +93,9 @@ public:
     Kestrune::Events::LoadingScreenEvent* loadingScreenEvent = nullptr;
     Engine::Ref<Kestrune::UI::RippleButton> boyButton;
     Engine::Ref<Kestrune::UI::RippleButton> girlButton;
+    // The two skins' pictures on their buttons.
+    Engine::Ref<Engine::UI::RawImage> boyIcon;
+    Engine::Ref<Engine::UI::RawImage> girlIcon;
 
     void Setup() override;
     void BeforeShow(const std::any& data) override;
