@@ -326,7 +326,11 @@ void GoalFood::Tick() {
     Goal::Tick();
     const float step = 0.1f * Engine::Time::DeltaTime();
     for (int i = 0; i < 3; ++i) {
+        const float before = progress[i];
         progress[i] = std::min(targetProgress[i], progress[i] + step);
+        // A resting container shows the pose it was last sampled at (its sampler posed frame
+        // 0 when it started), so only a moving one is sampled again.
+        if (progress[i] == before) continue;
         if (static_cast<size_t>(i) < sampleAnim.size() && sampleAnim[static_cast<size_t>(i)])
             sampleAnim[static_cast<size_t>(i)]->SampleRate(progress[i]);
     }

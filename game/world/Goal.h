@@ -146,7 +146,9 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 };
 
-// Food: delivered items go back to the pool and three containers fill one after another.
+// Food: delivered items go back to the pool and three containers (juice tanks) fill one after
+// another, each through its clip sampler; a delivery that raises a container's share splashes
+// its liquid.
 class GoalFood : public Goal {
 public:
     std::vector<const Engine::ObjectTemplate*> foodPrefab;
