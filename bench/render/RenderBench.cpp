@@ -87,6 +87,7 @@ void Boxes(benchmark::State& state, bool instanced, DisplayMode mode = DisplayMo
     w.Boxes(count, triangle ? tri.get() : nullptr);
     Graphics& g = Graphics::Instance();
     g.SetInstancing(instanced);
+    g.SetGpuTiming(true);
     for (int i = 0; i < 5; ++i) g.RenderFrame();  // compile shaders, upload buffers
     if (Gl::Available()) glFinish();
     long before = g_allocs.load();

@@ -59,6 +59,7 @@ void DebugOverlay::OnEvent(const SDL_Event& e) {
 void DebugOverlay::Draw() {
     frameTimes_[frameIndex_++ % frameTimes_.size()] = Time::UnscaledDeltaTime() * 1000.f;
     if (!visible_) return;
+    Graphics::Instance().SetGpuTiming(true);  // its stats show the GPU time
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     if (window_.Mode() == DisplayMode::Offscreen) {

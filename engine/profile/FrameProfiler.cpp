@@ -17,6 +17,7 @@ FrameProfiler::FrameProfiler(Application& app, size_t reserveFrames)
     }
     for (auto* v : {&frameMs_, &drawCalls_, &triangles_, &allocations_, &gpuMs_})
         v->reserve(capacity_);
+    Graphics::Instance().SetGpuTiming(true);
     // CW_TRACE_ALLOCS=N: print where each allocation happens from frame N on.
     if (const char* t = std::getenv("CW_TRACE_ALLOCS")) traceFrom_ = std::strtoll(t, nullptr, 10);
 }

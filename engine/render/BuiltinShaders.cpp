@@ -25,11 +25,26 @@ void main() {
 const char* LitCommon = R"(
 uniform vec3 cw_LightDir; uniform vec4 cw_LightColor; uniform vec4 cw_Ambient;
 uniform vec4 cw_Blobs[16]; uniform int cw_BlobCount;
+uniform highp uvec4 cw_BlobTiles[128]; uniform vec4 cw_BlobGrid;
+// The blobs that can reach this pixel: the camera pass lists them per screen tile
+// (cw_BlobGrid: 1 / tile size, tiles per row; no tiles: every blob).
+highp uint BlobMask() {
+    highp uint all = (1u << uint(cw_BlobCount)) - 1u;
+    if (cw_BlobGrid.x <= 0.0) return all;
+    ivec2 t = ivec2(gl_FragCoord.xy * cw_BlobGrid.x);
+    int idx = t.y * int(cw_BlobGrid.y) + t.x;
+    highp uint word = cw_BlobTiles[idx >> 3][(idx >> 1) & 3];
+    return (word >> uint((idx & 1) * 16)) & all;
+}
 // Soft round shadows under casters: strongest right below, fading with height and radius.
 float BlobShadow(vec3 p) {
     float s = 0.0;
-    for (int i = 0; i < cw_BlobCount; ++i) {
-        vec4 b = cw_Blobs[i];
+    highp uint mask = BlobMask();
+    while (mask != 0u) {
+        highp uint bit = mask & (~mask + 1u);
+        mask ^= bit;
+        // bit is a power of two: its log is exact up to the rounding.
+        vec4 b = cw_Blobs[int(log2(float(bit)) + 0.5)];
         float h = b.y - p.y + 0.05;
         float r = b.w * 1.15 + h * 0.25;
         vec2 d = p.xz - b.xz;
@@ -121,13 +136,14 @@ uniform sampler2D _MainTex;
 in vec2 v_uv; out vec4 o_color;
 void main() { o_color = ReadPixel(_MainTex, v_uv); }
 )";
+// Darkens the camera's image where it is drawn, without a copy of it: the blend multiplies
+// what is there by this pass's colour (the mask is filtered up from its own size).
 const char* FogOfWarBody = R"(
-uniform sampler2D _MainTex; uniform sampler2D _FOWTex; uniform vec4 _FOWColor;
+uniform sampler2D _FOWTex; uniform vec4 _FOWColor;
 in vec2 v_uv; out vec4 o_color;
 void main() {
-    vec4 c = ReadPixel(_MainTex, v_uv);
-    float seen = ReadPixel(_FOWTex, v_uv).r;
-    o_color = vec4(c.rgb * mix(_FOWColor.rgb, vec3(1.0), seen), c.a);
+    float seen = texture(_FOWTex, v_uv).r;
+    o_color = vec4(mix(_FOWColor.rgb, vec3(1.0), seen), 1.0);
 }
 )";
 
@@ -269,9 +285,11 @@ std::unique_ptr<Shader> Make(BuiltinShader which) {
             st.zTest = CompareFunction::Always;
             st.zWrite = 0;
             st.cull = CullMode::Off;
+            st.blendSrc = BlendFactor::DstColor;
+            st.blendDst = BlendFactor::Zero;
             auto s = std::make_unique<Shader>(
-                "FogOfWar", std::vector<ShaderPass>{{"fog", FullscreenVertex,
-                                                     std::string(ReadPixel) + FogOfWarBody, st}});
+                "FogOfWar", std::vector<ShaderPass>{{"fog", FullscreenVertex, FogOfWarBody, st}});
+            s->SetTag(PostProcessTag, PostProcessInPlace);
             s->Defaults().SetColor("_FOWColor", Color(0.3f, 0.3f, 0.38f, 1.f));
             return s;
         }

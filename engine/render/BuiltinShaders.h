@@ -4,7 +4,8 @@
 //   Lit            _MainTex (+_ST), _Color; directional light, ambient, blob shadows
 //   VertexColor    vertex colours times _Color, lit
 //   FogGround      Lit, darkened by _FOWColor where _FOWTex (screen space, red) is 0
-//   FogOfWar       full-screen pass: _MainTex darkened by _FOWColor where _FOWTex is 0
+//   FogOfWar       full-screen post-process drawn in place: the camera's image darkened by
+//                  _FOWColor where _FOWTex is 0 (multiplying blend, no copy)
 //   VisionCone     _Color, fading towards the rim (uv.y 0 eye .. 1 reach); each pixel once
 //                  (stencil _StencilRef / _StencilComp / _StencilOp)
 //   StencilMask    writes _StencilRef into the stencil only

@@ -1,13 +1,16 @@
 #include "engine/render/CameraPass.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Material.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {
@@ -49,7 +52,12 @@ void CameraPass::Render(Graphics& g, DrawContext& ctx, Camera& cam, RenderTextur
     int fullW = out ? out->Width() : Screen::Width();
     int fullH = out ? out->Height() : Screen::Height();
     RenderTexture* drawInto = out;
-    if (post) {
+    static const std::string tag = PostProcessTag;
+    const bool inPlace =
+        post && post->GetShader() && post->GetShader()->Tag(tag) == PostProcessInPlace;
+    const int vx = static_cast<int>(std::lround(cam.rect.x * fullW));
+    const int vy = static_cast<int>(std::lround(cam.rect.y * fullH));
+    if (post && !inPlace) {
         if (!postTarget_ || postTarget_->Width() != fullW || postTarget_->Height() != fullH)
             postTarget_ =
                 std::make_unique<RenderTexture>(fullW, fullH, 24, TextureFormat::RGBA8, "post");
@@ -61,14 +69,12 @@ void CameraPass::Render(Graphics& g, DrawContext& ctx, Camera& cam, RenderTextur
     if (Gl::Available()) {
         ctx.PrepareGpu();
         glBindFramebuffer(GL_FRAMEBUFFER, drawInto ? drawInto->Framebuffer() : 0);
-        int x = static_cast<int>(std::lround(cam.rect.x * fullW));
-        int y = static_cast<int>(std::lround(cam.rect.y * fullH));
-        glViewport(x, y, cam.PixelWidth(), cam.PixelHeight());
+        glViewport(vx, vy, cam.PixelWidth(), cam.PixelHeight());
         // A partial viewport clears and draws only its own rectangle.
         if (cam.rect.x != 0.f || cam.rect.y != 0.f || cam.rect.width != 1.f ||
             cam.rect.height != 1.f) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, cam.PixelWidth(), cam.PixelHeight());
+            glScissor(vx, vy, cam.PixelWidth(), cam.PixelHeight());
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -81,6 +87,7 @@ void CameraPass::Render(Graphics& g, DrawContext& ctx, Camera& cam, RenderTextur
     u.blobCount = 0;
 
     queue_.Gather(cam, frame, u, stats);
+    u.BuildBlobTiles(vx, vy, cam.PixelWidth(), cam.PixelHeight(), fullW, fullH);
     queue_.Sort();
     queue_.Submit(ctx, g.Instancing());
     if (!g.sceneDrawn.Empty()) {
@@ -88,8 +95,10 @@ void CameraPass::Render(Graphics& g, DrawContext& ctx, Camera& cam, RenderTextur
         ctx.state.Invalidate();
     }
 
+    // In place, the pass covers the camera's own rectangle only (the scissor stays on).
+    if (post && inPlace) g.Blit(nullptr, out, post);
     if (Gl::Available()) glDisable(GL_SCISSOR_TEST);
-    if (post) g.Blit(postTarget_.get(), out, post);
+    if (post && !inPlace) g.Blit(postTarget_.get(), out, post);
     cam.postRender.Invoke(cam);
 }
 

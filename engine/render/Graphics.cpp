@@ -108,7 +108,8 @@ void Graphics::RenderFrame() {
     auto t0 = std::chrono::steady_clock::now();
     Impl& im = *impl_;
     im.context.PrepareGpu();
-    im.timer.Begin();
+    const bool timing = gpuTiming_;  // the overlay may turn it on mid-frame
+    if (timing) im.timer.Begin();
     int64_t frame = Time::FrameCount();
     Camera::AllCameras(im.cameras);
     for (Camera* c : im.cameras)
@@ -122,8 +123,8 @@ void Graphics::RenderFrame() {
     im.context.uniforms.ResetCamera();
     overlay.Invoke();
     im.context.state.Invalidate();
-    im.timer.End();
-    stats_.gpuMs = im.timer.LastMs();
+    if (timing) im.timer.End();
+    stats_.gpuMs = timing ? im.timer.LastMs() : -1.0;
     stats_.cpuMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     last_ = stats_;

@@ -47,6 +47,10 @@ public:
     // which only feed the picture (culling, sorting, mesh building), and count nothing.
     void SetOutputUnseen(bool unseen) { outputUnseen_ = unseen; }
     bool OutputUnseen() const { return outputUnseen_; }
+    // GPU time through timer queries (FrameStats::gpuMs), off unless someone reads it: each
+    // query costs the driver work and memory every frame.
+    void SetGpuTiming(bool on) { gpuTiming_ = on; }
+    bool GpuTiming() const { return gpuTiming_; }
 
     // Draws `source` (as "_MainTex") through `material` over all of `target` (nullptr: the
     // output); `pass` -1 draws every pass.
@@ -81,6 +85,7 @@ private:
     Lighting light_;
     bool instancing_ = true;
     bool outputUnseen_ = false;
+    bool gpuTiming_ = false;
     FrameStats stats_;
     FrameStats last_;
 };

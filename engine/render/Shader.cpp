@@ -131,6 +131,8 @@ bool CompileProgram(const std::string& vertex, const std::string& fragment,
             {"cw_Ambient", &ShaderProgram::ambient},
             {"cw_Blobs", &ShaderProgram::blobs},
             {"cw_BlobCount", &ShaderProgram::blobCount},
+            {"cw_BlobTiles", &ShaderProgram::blobTiles},
+            {"cw_BlobGrid", &ShaderProgram::blobGrid},
         };
         bool builtin = false;
         for (auto& b : builtins) {

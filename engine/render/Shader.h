@@ -107,6 +107,12 @@ inline constexpr int Overlay = 4000;
 
 class ShaderProgram;
 
+// A post-process shader tagged PostProcess = InPlace draws over the camera's own image and
+// blends with it (a multiply, say) instead of reading a copy: the camera then draws straight
+// into its output, with no image of its own and no copy pass.
+inline constexpr const char* PostProcessTag = "PostProcess";
+inline constexpr const char* PostProcessInPlace = "InPlace";
+
 class Shader : public Object {
 public:
     Shader(std::string name, std::vector<ShaderPass> passes,
@@ -155,7 +161,11 @@ public:
     std::vector<Uniform> uniforms;  // material-driven
     // Engine uniforms (-1 when unused).
     int model = -1, view = -1, projection = -1, viewProj = -1, cameraPos = -1, time = -1,
-        screen = -1, lightDir = -1, lightColor = -1, ambient = -1, blobs = -1, blobCount = -1;
+        screen = -1, lightDir = -1, lightColor = -1, ambient = -1, blobs = -1, blobCount = -1,
+        blobTiles = -1, blobGrid = -1;
+    // The FrameUniforms::blobStamp whose blobs and tiles the program holds (uniforms persist
+    // in a program: a pass's tiles go up once per program, not once per draw).
+    mutable uint64_t blobStamp = 0;
 };
 
 // Compiles a program from bodies and #defines; returns false and the log on failure.

@@ -41,8 +41,17 @@ void BindEngineUniforms(const ShaderProgram& p, const Matrix4* model, const Fram
     if (p.lightColor >= 0) glUniform4f(p.lightColor, l.color.r, l.color.g, l.color.b, 1.f);
     if (p.ambient >= 0)
         glUniform4f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b, l.blobShadowStrength);
-    if (p.blobs >= 0 && f.blobCount > 0) glUniform4fv(p.blobs, f.blobCount, &f.blobs[0][0]);
-    if (p.blobCount >= 0) glUniform1i(p.blobCount, f.blobCount);
+    if (p.blobStamp != f.blobStamp) {
+        p.blobStamp = f.blobStamp;
+        if (p.blobs >= 0 && f.blobCount > 0) glUniform4fv(p.blobs, f.blobCount, &f.blobs[0][0]);
+        if (p.blobCount >= 0) glUniform1i(p.blobCount, f.blobCount);
+        if (p.blobTiles >= 0 && f.blobTileShift > 0)
+            glUniform4uiv(p.blobTiles, (f.blobTileWords + 3) / 4, f.blobTiles);
+        if (p.blobGrid >= 0) {
+            float inv = f.blobTileShift > 0 ? 1.f / static_cast<float>(1 << f.blobTileShift) : 0.f;
+            glUniform4f(p.blobGrid, inv, static_cast<float>(f.blobTilesX), 0.f, 0.f);
+        }
+    }
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 
 namespace Cragwatch::Characters {
@@ -222,6 +223,9 @@ void FieldOfView::LateTick() {
             o->SetPosition({q.x, height, q.z});
         }
     }
+    // The cones are only ever drawn: with output nobody sees (headless), their rays and
+    // meshes would change nothing, so they are left as they are.
+    if (Graphics::Instance().OutputUnseen()) return;
     if (shouldRender && viewMesh_) DrawFieldOfView(*viewMesh_, viewRadius, viewAngle);
     if (shouldRender2 && viewMesh2_) DrawFieldOfView(*viewMesh2_, FlashlightRadius, 360.f);
 }

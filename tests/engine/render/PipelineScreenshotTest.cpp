@@ -159,6 +159,7 @@ namespace Engine::Testing {
 // the wall time the frames took.
 TEST_F(RenderTest, GpuTimeIsADurationWithinTheFrameOrUnknown) {
     MakeCamera({0, 0, -5}, {0, 0, 0}, Color::Black());
+    Graphics::Instance().SetGpuTiming(true);
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 12; ++i) {
         app_->RunFrame(1.f / 60.f);
@@ -168,5 +169,8 @@ TEST_F(RenderTest, GpuTimeIsADurationWithinTheFrameOrUnknown) {
                 .count();
         EXPECT_TRUE(gpu == -1.0 || (gpu > 0.0 && gpu <= wallMs)) << "frame " << i << ": " << gpu;
     }
+    Graphics::Instance().SetGpuTiming(false);
+    app_->RunFrame(1.f / 60.f);
+    EXPECT_EQ(Graphics::Instance().LastStats().gpuMs, -1.0);  // not asked for: not measured
 }
 }  // namespace Engine::Testing

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CharactersFixture.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 
 using namespace CharactersTest;
@@ -179,4 +180,18 @@ TEST_F(CharactersFixture, SetupMakesShowsAndDropsTheMeshes) {
     EXPECT_EQ(fov->ViewMesh2(), nullptr);
     EXPECT_FALSE(holder.ActiveSelf());
     EXPECT_FALSE(mask.ActiveSelf());
+}
+
+TEST_F(CharactersFixture, ConesAreNotRebuiltWhenNobodySeesTheOutput) {
+    // Headless runs: the cones only feed the picture, so their rays and meshes are skipped;
+    // the sight queries still answer.
+    Wall("High", {0, 1, 3}, {4, 2, 1}, highWall);
+    fov->Setup(true, false, 8.f, 90.f, 2.f);
+    Graphics::Instance().SetOutputUnseen(true);
+    fov->LateTick();
+    EXPECT_EQ(fov->ViewMesh()->VertexCount(), 0u);
+    EXPECT_FALSE(fov->CanSee({0, 0, 5}, 8.f, 90.f));
+    Graphics::Instance().SetOutputUnseen(false);
+    fov->LateTick();
+    EXPECT_GT(fov->ViewMesh()->VertexCount(), 0u);
 }
