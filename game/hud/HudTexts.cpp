@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine/format/Format.h"
-#include "engine/text/RichText.h"
 
 namespace Cragwatch::UI {
 
@@ -24,18 +23,16 @@ std::string ClockText(float secondsLeft) {
     return Engine::Format("{0:00}:{1:00}", minutes, seconds);
 }
 
+int ClockSeconds(float secondsLeft) {
+    return secondsLeft > 0.f ? static_cast<int>(static_cast<int64_t>(secondsLeft) % 60) : 0;
+}
+
 std::string GoalText(int delivered, int required) {
     return Engine::Format("{0}/{1}", delivered, required);
 }
 
 std::string DistanceText(float metres) {
     return Engine::Format("{0}m", static_cast<int64_t>(std::nearbyint(metres)));
-}
-
-std::string RunnerLabel(const std::string& name, int carried) {
-    std::string escaped = Engine::Text::EscapeRichText(name);
-    if (carried <= 0) return escaped;
-    return Engine::Format("{0} (<color=#58EAFF>x{1}</color>)", escaped, carried);
 }
 
 std::string ObjectiveCountText(int delivered) {

@@ -20,14 +20,14 @@ int CountdownDigit(float secondsLeft);
 // The match clock: "{0}d:{1:00}h:{2:00}m", "{0:00}:{1:00}:{2:00}" or "{0:00}:{1:00}",
 // whole seconds (truncated).
 std::string ClockText(float secondsLeft);
+// The seconds part (0 to 59) of the clock's whole seconds.
+int ClockSeconds(float secondsLeft);
 // The clock turns red and ticks from this many seconds left.
 inline constexpr float ClockRedFrom = 11.f;
 // "{0}/{1}": delivered of required.
 std::string GoalText(int delivered, int required);
 // "{0}m": metres, rounded to the nearest whole.
 std::string DistanceText(float metres);
-// A runner's floating label: the (escaped) name, with "(xN)" while it carries N > 0.
-std::string RunnerLabel(const std::string& name, int carried);
 // "目标 (x{0})   " (three trailing spaces).
 std::string ObjectiveCountText(int delivered);
 // "x{0:0.#}" of a multiplier.
@@ -39,6 +39,11 @@ std::string CoinText(const ShortDouble& v);
 // camera, mirrored): nothing while the target is on screen, else the point 0.4 from the
 // centre towards it.
 std::optional<Engine::Vector2> HintPoint(Engine::Vector3 viewport);
+// The box hint's rule: with the radar or in the match's last seconds, and never while the
+// player carries a box.
+inline bool BoxHintShows(bool radar, bool lastSeconds, bool carrying) {
+    return (radar || lastSeconds) && !carrying;
+}
 
 // What a won match pays: (chapter bonus + delivered x score bonus) x the power-up factor.
 ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,

@@ -3,6 +3,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/home/HomeTypes.h"
+#include "game/hud/HudTypes.h"
 #include "game/match/MatchTypes.h"
 #include "game/monsters/MonstersTypes.h"
 #include "game/progression/ProgressionTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     RegisterRunnersTypes(types);
     RegisterMonstersTypes(types);
     UI::RegisterHomeTypes(types);
+    UI::RegisterHudTypes(types);
 }
 
 }  // namespace Cragwatch

@@ -19,14 +19,11 @@ TEST(HudTextsTest, WidgetTextsFromTheirValues) {
         {ClockText(3600.f), "01:00:00"},
         {ClockText(90061.f), "1d:01h:01m"},
         {ClockText(-2.f), "00:00"},
-        {RunnerLabel("Ann", 0), "Ann"},
-        {RunnerLabel("Ann", 2), "Ann (<color=#58EAFF>x2</color>)"},
         {ObjectiveCountText(4), "目标 (x4)   "},
         {MultiplierText(1.02), "x1"},
         {MultiplierText(2.5), "x2.5"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
-    EXPECT_NE(RunnerLabel("<b>x", 0).find("<lt>"), std::string::npos);  // names do not parse
     EXPECT_EQ(CountdownDigit(4.2f), 5);
     EXPECT_EQ(CountdownDigit(5.f), 5);
     EXPECT_EQ(CountdownDigit(0.f), 0);
