@@ -7,6 +7,7 @@
 #include "game/match/MatchTypes.h"
 #include "game/monsters/MonstersTypes.h"
 #include "game/progression/ProgressionTypes.h"
+#include "game/results/ResultsTypes.h"
 #include "game/runners/RunnersTypes.h"
 #include "game/world/WorldTypes.h"
 #include "rendering/BakedSkinMesh/BakedSkinMeshTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     RegisterMatchTypes(types);
     RegisterRunnersTypes(types);
     RegisterMonstersTypes(types);
+    UI::RegisterResultsTypes(types);
     UI::RegisterHomeTypes(types);
     UI::RegisterHudTypes(types);
 }
