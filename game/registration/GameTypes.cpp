@@ -5,6 +5,7 @@
 #include "game/home/HomeTypes.h"
 #include "game/hud/HudTypes.h"
 #include "game/match/MatchTypes.h"
+#include "game/match/launcher/LauncherTypes.h"
 #include "game/monsters/MonstersTypes.h"
 #include "game/progression/ProgressionTypes.h"
 #include "game/results/ResultsTypes.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     RegisterMatchTypes(types);
     RegisterRunnersTypes(types);
     RegisterMonstersTypes(types);
+    RegisterLauncherTypes(types);
     UI::RegisterResultsTypes(types);
     UI::RegisterHomeTypes(types);
     UI::RegisterHudTypes(types);
