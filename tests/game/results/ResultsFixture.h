@@ -93,6 +93,8 @@ struct ResultsFixture : ::testing::Test {
         db = content.db.get();
         app = std::make_unique<Engine::Application>();
         Engine::Time::SetTimeScale(1.f);
+        Prepare();
+        if (IsSkipped()) return;
 
         Listen<KE::LoadingScreenEvent>("loadingScreenEvent", loads);
         Listen<KE::DictionaryEvent>("analyticsChapterCompleted", completed);
@@ -118,10 +120,19 @@ struct ResultsFixture : ::testing::Test {
 
         NewPopups();
     }
-    // A fresh controller with fresh popups (a popup serves one match: it pays once).
+    // Before the popups exist (a window, a backdrop).
+    virtual void Prepare() {}
+    // Before the scene goes.
+    virtual void Finish() {}
+    // A fresh controller with fresh popups (a popup serves one match: it pays once), on a
+    // canvas scaled from the templates' 1280x720 reference.
     void NewPopups() {
         Engine::SceneObject& root = app->Scenes().ActiveScene().CreateObject("GamePopups");
         root.AddComponent<Engine::UI::Canvas>().sortingOrder = 10;
+        root.AddConfiguredComponent<Engine::UI::CanvasScaler>([](Engine::UI::CanvasScaler& s) {
+            s.referenceResolution = Engine::Vector2(1280.f, 720.f);
+            s.matchWidthOrHeight = 0.5f;
+        });
         controller = &root.AddConfiguredComponent<Kestrune::UI::BasePopupController>(
             [this](Kestrune::UI::BasePopupController& c) {
                 for (const char* id : {"deadPopup", "winPopup", "losePopup", "timeoutPopup",
@@ -131,6 +142,7 @@ struct ResultsFixture : ::testing::Test {
         controller->Initialize();
     }
     void TearDown() override {
+        Finish();
         if (db) {
             Unlisten<KE::LoadingScreenEvent>("loadingScreenEvent", loads);
             Unlisten<KE::DictionaryEvent>("analyticsChapterCompleted", completed);
