@@ -31,16 +31,21 @@ float Segment(Vector2 p, Vector2 a, Vector2 b, float r) {
     float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
     return glm::length(pa - ba * h) - r;
 }
-// Convex polygon, corners counter-clockwise.
+// Convex polygon, corners in either winding.
 float Convex(Vector2 p, std::initializer_list<Vector2> pts) {
-    float d = -1e9f;
     const Vector2* v = pts.begin();
     size_t n = pts.size();
+    float area = 0.f;
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 a = v[i], b = v[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    float outward = area >= 0.f ? 1.f : -1.f;
+    float d = -1e9f;
     for (size_t i = 0; i < n; ++i) {
         Vector2 a = v[i], b = v[(i + 1) % n];
         Vector2 e = glm::normalize(b - a);
-        Vector2 normal(e.y, -e.x);
-        d = std::max(d, glm::dot(p - a, normal));
+        d = std::max(d, glm::dot(p - a, Vector2(e.y, -e.x) * outward));
     }
     return d;
 }
@@ -118,7 +123,9 @@ std::unique_ptr<Texture> Box(bool closed) {
 std::unique_ptr<Texture> Arrow() {
     const int S = 64;
     return Paint(S, S, "hudArrow", [&](Vector2 p) {
-        float tip = Convex(p, {{32, 60}, {6, 22}, {22, 26}, {32, 16}, {42, 26}, {58, 22}});
+        // A head with a notch cut from its base.
+        float tip = std::max(Convex(p, {{32, 62}, {6, 14}, {58, 14}}),
+                             -Convex(p, {{32, 32}, {12, 4}, {52, 4}}));
         Color out = Color::Clear();
         Over(out, Color(0, 0, 0, 0.6f), Cover(tip - 3.f));
         Over(out, Color::White(), Cover(tip));
@@ -126,21 +133,31 @@ std::unique_ptr<Texture> Arrow() {
     });
 }
 
-std::unique_ptr<Texture> Ring() {
+std::unique_ptr<Texture> Disc() {
+    const int S = 128;
+    return Paint(S, S, "hudDisc", [&](Vector2 p) {
+        Color out = Color::Clear();
+        Over(out, Color::White(), Cover(Circle(p, {64, 64}, 62)));
+        return out;
+    });
+}
+
+std::unique_ptr<Texture> Ring(bool notches) {
     const int S = 256;
-    return Paint(S, S, "hudRing", [&](Vector2 p) {
+    return Paint(S, S, notches ? "hudStick" : "hudRing", [&](Vector2 p) {
         float d = Circle(p, {128, 128}, 124);
         Color out = Color::Clear();
         Over(out, Color(1, 1, 1, 0.22f), Cover(d));
         Over(out, Color(1, 1, 1, 0.8f), Cover(d) * Cover(-(d + 6.f)));
-        // Four notches show the directions.
-        for (Vector2 dir : {Vector2(0, 1), Vector2(1, 0), Vector2(0, -1), Vector2(-1, 0)}) {
-            Vector2 c = Vector2(128) + dir * 100.f;
-            Vector2 side(dir.y, -dir.x);
-            Over(out, Color(1, 1, 1, 0.7f),
-                 Cover(Convex(p, {c + dir * 10.f, c - dir * 4.f + side * 10.f,
-                                  c - dir * 4.f - side * 10.f})));
-        }
+        // The stick's four notches show the directions.
+        if (notches)
+            for (Vector2 dir : {Vector2(0, 1), Vector2(1, 0), Vector2(0, -1), Vector2(-1, 0)}) {
+                Vector2 c = Vector2(128) + dir * 100.f;
+                Vector2 side(dir.y, -dir.x);
+                Over(out, Color(1, 1, 1, 0.7f),
+                     Cover(Convex(p, {c + dir * 10.f, c - dir * 4.f + side * 10.f,
+                                      c - dir * 4.f - side * 10.f})));
+            }
         return out;
     });
 }
@@ -252,7 +269,9 @@ void RegisterHudArt() {
     TextureAsset::RegisterGenerator("Hud.BoxOpen", [](const TextureAsset&) { return Box(false); });
     TextureAsset::RegisterGenerator("Hud.BoxClosed", [](const TextureAsset&) { return Box(true); });
     TextureAsset::RegisterGenerator("Hud.Arrow", [](const TextureAsset&) { return Arrow(); });
-    TextureAsset::RegisterGenerator("Hud.Ring", [](const TextureAsset&) { return Ring(); });
+    TextureAsset::RegisterGenerator("Hud.Disc", [](const TextureAsset&) { return Disc(); });
+    TextureAsset::RegisterGenerator("Hud.Ring", [](const TextureAsset&) { return Ring(false); });
+    TextureAsset::RegisterGenerator("Hud.Stick", [](const TextureAsset&) { return Ring(true); });
     TextureAsset::RegisterGenerator("Hud.Knob", [](const TextureAsset&) { return Knob(); });
     TextureAsset::RegisterGenerator("Hud.Stopwatch",
                                     [](const TextureAsset&) { return Stopwatch(); });

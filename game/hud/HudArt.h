@@ -3,7 +3,9 @@
 //                   3-pixel rim in `color2` (a clear `color2`: no rim)
 //   "Hud.BoxOpen", "Hud.BoxClosed"   the hide-in-box button's two states
 //   "Hud.Arrow"     the off-screen hint's arrow, tip up
-//   "Hud.Ring", "Hud.Knob"           the joystick's base and handle
+//   "Hud.Disc"      a plain disc (round buttons and badges)
+//   "Hud.Ring"      a translucent disc with a bright rim
+//   "Hud.Stick", "Hud.Knob"          the joystick's base (a ring with four notches), handle
 //   "Hud.Stopwatch", "Hud.Runner", "Hud.Pause", "Hud.Eye"   small white icons
 //   "Hud.Blood"     a splash at the screen's edges; `cells` picks one of several
 // Pictures are drawn white where content tints them, so one picture serves every colour.
