@@ -7,6 +7,7 @@
 #include "game/match/MatchTypes.h"
 #include "game/match/launcher/LauncherTypes.h"
 #include "game/monsters/MonstersTypes.h"
+#include "game/powerupui/PowerupuiTypes.h"
 #include "game/progression/ProgressionTypes.h"
 #include "game/results/ResultsTypes.h"
 #include "game/runners/RunnersTypes.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     RegisterLauncherTypes(types);
     UI::RegisterResultsTypes(types);
     UI::RegisterHomeTypes(types);
+    UI::RegisterPowerupuiTypes(types);
     UI::RegisterHudTypes(types);
 }
 
