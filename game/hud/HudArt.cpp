@@ -84,7 +84,7 @@ std::unique_ptr<Texture> Panel(const TextureAsset& a) {
         float d = RoundedBox(p, c, half, r);
         Color out = Color::Clear();
         Over(out, a.color, Cover(d));
-        if (a.color2.a > 0.f) Over(out, a.color2, Cover(d) * Cover(-(d + 3.f)));
+        if (a.color2.a > 0.f) Over(out, a.color2, Cover(d) * Cover(-(d + 4.f)));
         return out;
     });
 }
