@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "framework/ads/Ads.h"
+#include "framework/ads/MockAdScreens.h"
 #include "game/powerupui/PowerUpScreens.h"
 #include "tests/game/powerupui/PowerUpUiFixture.h"
 
@@ -204,6 +206,43 @@ TEST_F(Offer, AChapterOfferingFewerPowerUpsLeavesTheExtraPanelsOut) {
     popup.TakeAll();
     ads.End(AdsRewardedOutcome::Completed);
     EXPECT_EQ(UpgradedIds().size(), 2u);
+}
+
+// The desktop game's simulated network: the take-all button opens the mock rewarded screen,
+// whose Complete grants everything and whose Cancel grants nothing.
+TEST_F(Offer, TheSimulatedNetworksRewardedScreenDecidesTheTakeAll) {
+    Asset<Kestrune::Events::AdsShowRewardedEvent>("adsShowRewarded").RemoveListener(&ads);
+    auto& service = Engine::Instantiate(*db->FindTemplate("adsService"));
+    auto& screens = Engine::Instantiate(*db->FindTemplate("adsMockScreens"));
+    auto* reward = screens.GetComponentInChildren<Kestrune::Ads::RewardMockUI>(true);
+    ASSERT_NE(reward, nullptr);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) app->RunFrame(1.f / 60.f);
+    };
+    frames(10);  // the service is up and a rewarded ad is loaded
+    auto& popup = Open<PowerUpPopupTakeAll>();
+    auto panels = Panels(popup);
+
+    popup.takeAllButton->m_OnClick.Invoke();
+    EXPECT_TRUE(reward->IsOpen());
+    reward->cancelButton->onClick.Invoke();
+    frames(10);
+    EXPECT_FALSE(reward->IsOpen());
+    for (PowerUpPanel* panel : panels) EXPECT_FALSE(panel->powerUp->Activated);
+    EXPECT_TRUE(Shown(popup.adsBtn));
+    EXPECT_FALSE(popup.Requesting());
+
+    frames(10);  // the next ad loads
+    popup.takeAllButton->m_OnClick.Invoke();
+    ASSERT_TRUE(reward->IsOpen());
+    reward->completeButton->onClick.Invoke();
+    frames(10);
+    for (PowerUpPanel* panel : panels) EXPECT_TRUE(panel->powerUp->Activated);
+    EXPECT_EQ(UpgradedIds().size(), 3u);
+    EXPECT_FALSE(Shown(popup.adsBtn));
+
+    Engine::Destroy(service);
+    Engine::Destroy(screens);
 }
 
 }  // namespace
