@@ -1,11 +1,13 @@
 // The match HUD drawn offscreen at a small, the reference and a large 16:9 screen: in play
-// with the last seconds running, every widget on screen, none over another, the clock red.
+// with the last seconds running and the largest roster on the board, every widget on screen,
+// none over another, the clock red.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/authoring/EngineTypes.h"
 #include "engine/content/ContentDatabase.h"
@@ -24,7 +26,9 @@
 #include "framework/registration/FrameworkTypes.h"
 #include "framework/variables/Variables.h"
 #include "game/hud/GamePopup.h"
+#include "game/match/Leaderboard.h"
 #include "game/progression/GameMode.h"
+#include "game/progression/Skin.h"
 #include "game/registration/GameTypes.h"
 #include "tests/support/GameContent.h"
 
@@ -98,8 +102,14 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartAndTheClockRedInTheLastSeconds) {
     ASSERT_NE(controller, nullptr);
     Run(1);
     Asset<GameModeVariable>("currentGameMode").SetValue(&Asset<GameMode>("chapter01"));
-    Asset<V::IntegerVariable>("playerCount").SetValue(6);
-    Asset<V::IntegerVariable>("playerConnected").SetValue(6);
+    // The largest roster a chapter has, on the board.
+    std::vector<Skin*> skins;
+    for (const char* id : {"skinBlossom", "skinBolt", "skinEmber", "skinInk", "skinLime",
+                           "skinMoss", "skinPebble", "skinScout"})
+        skins.push_back(&Asset<Skin>(id));
+    Asset<Leaderboard>("leaderboard").GenerateRunnerStatus(8, skins);
+    Asset<V::IntegerVariable>("playerCount").SetValue(8);
+    Asset<V::IntegerVariable>("playerConnected").SetValue(8);
     Asset<E::Event>("showGamePopupEvent").Raise();
     Asset<E::Event>("powerUpPopupClosedEvent").Raise();
     Asset<V::BooleanVariable>("isMatchBegan").SetValue(true);
@@ -117,7 +127,9 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartAndTheClockRedInTheLastSeconds) {
     auto* popup = static_cast<UI::GamePopup*>(controller->FindByClassName("GamePopup"));
     ASSERT_NE(popup, nullptr);
     SceneObject* pause = popup->Owner().Find("AnimatedGroup/Pause");
+    SceneObject* badges = popup->Owner().Find("AnimatedGroup/PowerUpInfos");
     ASSERT_NE(pause, nullptr);
+    ASSERT_NE(badges, nullptr);
     struct Part {
         const char* name;
         SceneObject* o;
@@ -127,7 +139,9 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartAndTheClockRedInTheLastSeconds) {
                           {"pause", pause},
                           {"feed", popup->messageUI.Get()},
                           {"joystick", popup->joystick.Get()},
-                          {"box", popup->boxBtn.Get()}};
+                          {"box", popup->boxBtn.Get()},
+                          {"board", popup->leaderboardUI.Get()},
+                          {"badges", badges}};
     std::array<Engine::Rect, std::size(parts)> rects;
     for (size_t i = 0; i < std::size(parts); ++i) {
         ASSERT_TRUE(parts[i].o && parts[i].o->ActiveInHierarchy()) << parts[i].name;
@@ -143,7 +157,8 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartAndTheClockRedInTheLastSeconds) {
             const Engine::Rect &a = rects[i], &b = rects[j];
             bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
                          b.y + b.height <= a.y;
-            EXPECT_TRUE(apart) << parts[i].name << " over " << parts[j].name;
+            EXPECT_TRUE(apart) << parts[i].name << " over " << parts[j].name << ": " << a.y << ".."
+                               << a.y + a.height << " and " << b.y << ".." << b.y + b.height;
         }
     // Big enough to read on the small screen: the clock is a finger's width tall.
     EXPECT_GE(rects[1].height, 0.09f * size.h);
