@@ -235,27 +235,27 @@ std::unique_ptr<Texture> Blood(const TextureAsset& a) {
         float r;
     };
     std::vector<Blot> blots;
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < 44; ++i) {
         // Spread along the border, a few reaching further in.
         float t = rng.Range(0.f, 4.f);
         int side = static_cast<int>(t);
         float u = (t - side) * S;
-        float inset = rng.Range(-10.f, 30.f);
+        float inset = rng.Range(-12.f, 16.f);
         Vector2 at = side == 0   ? Vector2(u, inset)
                      : side == 1 ? Vector2(S - inset, u)
                      : side == 2 ? Vector2(S - u, S - inset)
                                  : Vector2(inset, S - u);
-        blots.push_back({at, rng.Range(10.f, 34.f)});
-        // Drips and droplets beside the big ones.
-        for (int k = 0; k < 2; ++k)
-            blots.push_back({at + Vector2(rng.Range(-40.f, 40.f), rng.Range(-40.f, 40.f)),
-                             rng.Range(2.f, 7.f)});
+        blots.push_back({at, rng.Range(5.f, 20.f)});
+        // Droplets thrown beside it, reaching into the screen.
+        for (int k = 0; k < 3; ++k)
+            blots.push_back({at + Vector2(rng.Range(-34.f, 34.f), rng.Range(-34.f, 34.f)),
+                             rng.Range(1.2f, 4.5f)});
     }
     return Paint(S, S, "hudBlood", [&](Vector2 p) {
         float d = 1e9f;
         for (const Blot& b : blots) d = std::min(d, Circle(p, b.at, b.r));
         Vector2 c = p / float(S) - Vector2(0.5f);
-        float vignette = std::clamp((glm::length(c) - 0.3f) * 2.2f, 0.f, 0.65f);
+        float vignette = std::clamp((glm::length(c) - 0.34f) * 2.f, 0.f, 0.5f);
         Color out(0.45f, 0.f, 0.02f, vignette);
         Over(out, Color(0.62f, 0.02f, 0.04f, 0.92f), Cover(d));
         return out;
