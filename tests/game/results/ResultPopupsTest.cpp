@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Label.h"
+#include "framework/ads/Ads.h"
+#include "framework/ads/MockAdScreens.h"
 #include "game/home/HomeScreens.h"
 #include "game/results/ChancePopups.h"
 #include "game/results/PausePopup.h"
@@ -223,6 +225,35 @@ TEST_F(WinPopupTest, LeavingIsHeldWhileTheAdPlaysAndALateRewardPaysNothingTwice)
     // ...and the ad's reward arriving afterwards adds nothing.
     End(ads.got[0], AdsRewardedOutcome::Completed);
     EXPECT_DOUBLE_EQ(Gold(), 50 + 160);
+}
+
+// The way a run without a person watches the ad: the ads service of the game shows its
+// simulated rewarded screen, and pressing its Complete button pays the slot.
+TEST_F(WinPopupTest, TheSimulatedAdScreenCompletesTheAdAndThePopupPaysTheSlot) {
+    auto* service =
+        Engine::Instantiate(*db->FindTemplate("adsService")).GetComponent<Kestrune::Ads::Ads>();
+    auto* screen = Engine::Instantiate(*db->FindTemplate("adsMockScreens"))
+                       .GetComponentInChildren<Kestrune::Ads::RewardMockUI>(true);
+    ASSERT_TRUE(service && screen);
+    for (int i = 0;
+         i < 600 && !(service->Mediation() && service->Mediation()->IsRewardedAvailable()); ++i)
+        Run(1);
+    ASSERT_TRUE(service->Mediation()->IsRewardedAvailable());
+    ShowWin(6, 1.f);
+    WinPopup& w = Win();
+    FreezeArrow();
+    PutArrow(w.anchorPositionX[1]);
+    w.OnAds();
+    for (int i = 0; i < 120 && !screen->IsOpen(); ++i) Run(1);
+    ASSERT_TRUE(screen->IsOpen());
+    EXPECT_DOUBLE_EQ(Gold(), 50);  // nothing before the ad is watched
+    screen->OnComplete();
+    Run(30);  // the service hands one network callback to the game per frame
+    EXPECT_DOUBLE_EQ(Gold(), 50 + w.mult[1] * 160);
+    EXPECT_TRUE(w.receivedAdsBonus);
+    EXPECT_FALSE(w.AdPending());
+    Continue();
+    EXPECT_DOUBLE_EQ(Gold(), 50 + w.mult[1] * 160);
 }
 
 // --- the second chances ---
