@@ -19,6 +19,7 @@
 #include "game/hud/GamePopup.h"
 #include "game/hud/HintWidgets.h"
 #include "game/registration/GameTypes.h"
+#include "game/runners/RunnerUI.h"
 #include "tests/support/GameContent.h"
 
 using namespace Cragwatch;
@@ -161,6 +162,18 @@ TEST_F(HudContent, MessagesAndBloodComeFromThePoolAndGoBackByThemselves) {
     EXPECT_EQ(blood->ChildCount(), 1u);  // held, then faded
     Run(0.8f);
     EXPECT_EQ(blood->ChildCount(), 0u);
+}
+
+TEST_F(HudContent, TheRunnerLabelTemplateIsWiredToItsTextOnABackdrop) {
+    const Engine::ObjectTemplate* t = db.FindTemplate("runnerUI");
+    ASSERT_NE(t, nullptr);
+    SceneObject& label = Engine::Instantiate(*t);
+    auto* ui = label.GetComponent<RunnerUI>();
+    ASSERT_TRUE(ui && ui->nameText);
+    // The name sits on a backdrop that keeps it readable over any ground.
+    SceneObject* backdrop = ui->nameText->Owner().Parent();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_NE(backdrop->GetComponent<Engine::UI::Image>(), nullptr);
 }
 
 }  // namespace
