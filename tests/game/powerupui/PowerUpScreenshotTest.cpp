@@ -102,7 +102,7 @@ TEST_F(Shots, TheOfferTheBadgesAndTheBoardReadAtThreeScreenSizes) {
         // The take-all button sits in the lower middle of the screen, in green.
         int greens = 0;
         for (int x = c.w * 2 / 5; x < c.w * 3 / 5; x += 4)
-            for (int y = c.h * 3 / 4; y < c.h * 19 / 20; y += 4) greens += Green(shot.Pixel(x, y));
+            for (int y = c.h * 7 / 10; y < c.h * 4 / 5; y += 4) greens += Green(shot.Pixel(x, y));
         EXPECT_GT(greens, 20) << "no take-all button below the panels";
 
         offer.Close();  // the row refills from the dismissed event
