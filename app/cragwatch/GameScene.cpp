@@ -4,18 +4,20 @@
 #include <iostream>
 #include <memory>
 
-#include "app/cragwatch/match/InterimHud.h"
 #include "app/cragwatch/match/MatchDirector.h"
-#include "app/cragwatch/match/PopupAnswers.h"
+#include "app/cragwatch/match/PopupAutopilot.h"
 #include "app/cragwatch/match/Session.h"
 #include "engine/core/Application.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UISystem.h"
+#include "framework/ads/Ads.h"
 #include "framework/core/Pools.h"
+#include "framework/events/PlayAudioEvent.h"
 #include "framework/input/InputHandlerData.h"
-#include "game/characters/FollowCamera.h"
+#include "game/hud/GamePopup.h"
 #include "game/match/launcher/GameLauncher.h"
 #include "game/runners/PlayerAutopilot.h"
 #include "game/runners/Runner.h"
@@ -60,6 +62,9 @@ public:
             return;
         }
         Hook();
+        // The start scene's launcher sets up the UI; a match opened directly does it here.
+        Engine::UI::UISystem::Install(*Application::Current());
+        EnsureAds();
         GameMode* chapter = ChooseChapter(db_, session_.ChapterId());
         auto* current = db_.Get<GameModeVariable>("currentGameMode");
         if (!chapter || !current) {
@@ -119,47 +124,35 @@ public:
             d.input = input;
             d.messageEvent = launcher->messageEvent;
             d.nextMatch = [this] { NextMatch(); };
-            d.goHome = [this, launcher] { GoHome(*launcher); };
         });
         director.Begin();
-        UI::MatchHud* hud = nullptr;
-        if (!session_.options.headless) {
-            Camera* camera = nullptr;
-            if (auto* rig = FindRig(scene)) camera = rig->camera.Get();
-            hud = Match::BuildInterimHud(scene, db_, ticker, camera);
-            director.onMessage = [hud](const std::string& text) { hud->Message(text); };
-        }
-        o.AddConfiguredComponent<Match::PopupAnswers>([&](Match::PopupAnswers& p) {
+        o.AddConfiguredComponent<Match::PopupAutopilot>([&](Match::PopupAutopilot& p) {
             p.launcher = launcher;
             p.director = &director;
             p.unattended = session_.Unattended();
             p.ticker = ticker;
-            p.earlyTick = true;
-            p.delivered = db_.Get<V::IntegerVariable>("collectedGoalItemCount");
+            p.tick = true;
             p.gold = db_.Get<V::ShortDoubleVariable>("gold");
-            if (hud) p.banner = [hud](const std::string& text) { hud->Banner(text); };
+            p.scene = &scene;
         });
-        if (hud && launcher->showCoolDownEvent) {
-            countdownRelay_.f = [hud] { hud->countdownShown = true; };
-            launcher->showCoolDownEvent->RemoveListener(&countdownRelay_);
-            launcher->showCoolDownEvent->AddListener(&countdownRelay_);
-        }
-        hud_ = hud;
     }
 
 private:
-    struct Relay : E::IEventListener<> {
-        std::function<void()> f;
-        void OnEventRaised() override {
-            if (f) f();
+    // A match opened straight from the command line has no launch services: the ads service
+    // the popups' rewarded ads go to comes here, kept for the run and started before the
+    // first match is seeded (its first loads draw random numbers).
+    void EnsureAds() {
+        auto& scenes = Application::Current()->Scenes();
+        for (const auto& root : scenes.PersistentScene().Roots())
+            if (root->GetComponentInChildren<Kestrune::Ads::Ads>(true)) return;
+        const ObjectTemplate* t = db_.FindTemplate("adsService");
+        if (!t) return;
+        SceneObject& o = Instantiate(*t);
+        scenes.DontDestroyOnLoad(o);
+        if (auto* ads = o.GetComponentInChildren<Kestrune::Ads::Ads>(true)) {
+            ads->initOnStart = false;
+            ads->Initialize();
         }
-    };
-
-    static Characters::FollowCamera* FindRig(Scene& scene) {
-        for (const auto& root : scene.Roots())
-            if (auto* rig = root->GetComponentInChildren<Characters::FollowCamera>(true))
-                return rig;
-        return nullptr;
     }
 
     // The frame hook that starts the next match between two frames, as a fresh run starts.
@@ -178,10 +171,13 @@ private:
     // does: game code keeps absolute times (an AI runner's last hide decision starts at 0,
     // sound spacing, the float clock's precision), so a match begun 400 s into the run plays
     // differently. Only between matches nobody watches: a window keeps its clock.
-    static void RestartClock() {
+    void RestartClock() {
         float fixed = Time::FixedDeltaTime();
         Time::Reset();
         Time::SetFixedDeltaTime(fixed);
+        // The sound spacing keeps times of the old clock; they would silence those clips.
+        if (auto* sounds = db_.Get<E::PlayAudioEvent>("playAudioEvent"))
+            sounds->OnAfterDeserialize();
     }
 
     void NextMatch() {
@@ -190,27 +186,14 @@ private:
         if (!session_.Unattended()) {
             // In a window the result stays up a moment before the chapter starts again.
             delay = 3.0;
-            if (hud_) hud_->Banner("再来一局...");
         }
         reloadAt_ = Time::RealtimeAsDouble() + delay;
-    }
-
-    void GoHome(GameLauncher& launcher) {
-        Time::SetTimeScale(1.f);
-        // The loading screen returns the pooled runners at once; nothing may steer them.
-        launcher.player = nullptr;
-        auto* loading = db_.Get<E::LoadingScreenEvent>("loadingScreenEvent");
-        if (!loading) return;
-        if (auto* player = db_.Get<RunnerVariable>("playerRunner")) player->SetValue(nullptr);
-        loading->Raise(E::LoadingScreenData{false, "HomeScene", 1.f, {}});
     }
 
     Session session_;
     const Content::ContentDatabase& db_;
     bool ok_ = false, hooked_ = false;
     double reloadAt_ = -1.0;
-    UI::MatchHud* hud_ = nullptr;
-    Relay countdownRelay_;
 };
 
 std::unique_ptr<MatchRuns>& Runs() {

@@ -49,7 +49,6 @@ void MatchDirector::StopListenEvents() {
 
 void MatchDirector::OnEventRaised(const std::string& text) {
     Say(text);
-    if (onMessage) onMessage(text);
 }
 
 void MatchDirector::Begin() {
@@ -203,9 +202,8 @@ void MatchDirector::Finish(const std::string& result) {
     Time::SetTimeScale(1.f);
     ++s.matchIndex;
     if (s.FromHome()) {
-        // Back home through the loading screen; the result popup's own way home.
+        // The result popup goes back home through the loading screen.
         s.matchIndex = 0;
-        if (goHome) goHome();
         return;
     }
     bool more = s.matchIndex < s.matchCount;

@@ -2,8 +2,9 @@
 // progress (joins and messages, deliveries, catches, the clock every ten seconds, the start
 // of play), and when the result is in it prints the result line and the match-state hash,
 // keeps them for the series summary and starts the next match, goes home or ends the run.
-// It also feeds the player's input: a replay's frames, or in a window the keyboard (WASD or
-// the arrows steer, Space hides in the box) besides the on-screen stick.
+// The result popups take a match opened from home back there. It also feeds the player's input: a
+// replay's frames, or in a window the keyboard (WASD or the arrows steer, Space hides in the box)
+// besides the on-screen stick.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +39,6 @@ public:
     Kestrune::Events::StringEvent* messageEvent = nullptr;
     // Asks for the next match of a series (the scene is built again at the next frame).
     std::function<void()> nextMatch;
-    // Leaves for home after a match opened from there.
-    std::function<void()> goHome;
-    // Extra work for each feed message (the interim HUD shows it).
-    std::function<void(const std::string&)> onMessage;
 
     std::string TypeName() const override { return "MatchDirector"; }
     void ListenEvents() override;

@@ -99,7 +99,7 @@ TEST_F(MatchRunTest, CheckedInMatchState) {
     // The hash of this seed's match; it changes only when the game's behaviour does.
     MatchRun run = Play("--chapter chapter01 --seed 1");
     ASSERT_EQ(run.lines.size(), 2u);
-    EXPECT_EQ(run.Hash(), "match state eec959db0e83650f");
+    EXPECT_EQ(run.Hash(), "match state 5f053dd414476c22");
 }
 
 TEST_F(MatchRunTest, EachMatchOfASeriesPlaysAsItsSeedAlone) {
