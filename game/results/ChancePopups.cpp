@@ -16,6 +16,8 @@ void ChancePopup::CommonFields(Engine::FieldVisitor& f) {
     f("noThanksBtn", noThanksBtn);
     f("returnHomeBtn", returnHomeBtn);
     f("noAdsText", noAdsText);
+    f("offerText", offerText);
+    f("endText", endText);
     f("homeScene", homeScene);
     f("homeMinLoadTime", homeMinLoadTime);
 }
@@ -32,6 +34,8 @@ void ChancePopup::BeforeShow(const std::any&) {
     if (adsBtn) adsBtn->Owner().SetActive(left);
     if (noThanksBtn) noThanksBtn->Owner().SetActive(left);
     if (returnHomeBtn) returnHomeBtn->Owner().SetActive(!left);
+    if (offerText) offerText->SetActive(left);
+    if (endText) endText->SetActive(!left);
     if (noAdsText) noAdsText->SetActive(false);
     leaving_ = false;
 }

@@ -26,6 +26,9 @@ public:
     Engine::Ref<Kestrune::UI::RippleButton> returnHomeBtn;
     // Shown when no ad could be played; the buttons stay as they were.
     Engine::Ref<Engine::SceneObject> noAdsText;
+    // What the popup says while a chance is left, and once none is.
+    Engine::Ref<Engine::SceneObject> offerText;
+    Engine::Ref<Engine::SceneObject> endText;
     std::string homeScene = "HomeScene";
     float homeMinLoadTime = 1.f;
 

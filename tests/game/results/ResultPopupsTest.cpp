@@ -302,6 +302,8 @@ TEST_F(ChancePopupTest, TheOneAdChanceAsksTheLauncherOnceThenOnlyHomeIsLeft) {
         EXPECT_TRUE(Shown(p.adsBtn));
         EXPECT_TRUE(Shown(p.noThanksBtn));
         EXPECT_FALSE(Shown(p.returnHomeBtn));
+        EXPECT_TRUE(p.offerText->ActiveSelf());
+        EXPECT_FALSE(p.endText->ActiveSelf());
         c.ad(p);
         ASSERT_EQ(ads.got.size(), 1u);
         ads.got[0].OnCompleted();
@@ -318,6 +320,8 @@ TEST_F(ChancePopupTest, TheOneAdChanceAsksTheLauncherOnceThenOnlyHomeIsLeft) {
         EXPECT_FALSE(Shown(p.adsBtn));
         EXPECT_FALSE(Shown(p.noThanksBtn));
         EXPECT_TRUE(Shown(p.returnHomeBtn));
+        EXPECT_FALSE(p.offerText->ActiveSelf());
+        EXPECT_TRUE(p.endText->ActiveSelf());
         c.ad(p);  // even called directly, nothing is asked for
         EXPECT_EQ(ads.got.size(), 1u);
         EXPECT_EQ((this->*c.request).count, 1);

@@ -93,8 +93,14 @@ TEST_P(WinScreens, WithThePowerUpAndAfterTheAd) {
     w.animator->SetEnabled(false);
     w.arrow->SetAnchoredPosition({0.f, w.arrow->AnchoredPosition().y});
     w.Tick();
+    // No ad to show first: the popup says so and stays usable.
     w.OnAds();
     ASSERT_FALSE(ads.got.empty());
+    End(ads.got.back(), Kestrune::Events::AdsRewardedOutcome::NotAvailable);
+    Run(2);
+    ExpectPopupOverDimmedField(Shot("win-noad"), 0.24f, 0.5f);
+    w.animator->SetEnabled(false);
+    w.OnAds();
     End(ads.got.back(), Kestrune::Events::AdsRewardedOutcome::Completed);
     Run(2);
     ExpectPopupOverDimmedField(Shot("win-ad"), 0.24f, 0.5f);
