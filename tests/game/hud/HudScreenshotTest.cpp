@@ -14,6 +14,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/UISystem.h"
 #include "framework/core/Pools.h"
 #include "framework/events/Events.h"
+#include "framework/input/InputHandlerData.h"
 #include "framework/registration/FrameworkTypes.h"
 #include "framework/variables/Variables.h"
 #include "game/hud/GamePopup.h"
@@ -174,11 +176,63 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartAndTheClockRedInTheLastSeconds) {
     EXPECT_GT(box.r, box.b + 0.3f);
 }
 
+// What a thumb does on the HUD, on the small screen where the canvas scale is not 1: half the
+// stick's radius to the right steers right at half speed, letting go stops, and the pause
+// button opens the pause screen.
+class HudTouch : public HudScreenshot {};
+
+TEST_P(HudTouch, TheStickSteersByTouchAndThePauseButtonPauses) {
+    SceneObject& root = Engine::Instantiate(*db->FindTemplate("gamePopups"));
+    auto* controller = root.GetComponent<UI::GamePopupController>();
+    ASSERT_NE(controller, nullptr);
+    Run(1);
+    Asset<E::Event>("showGamePopupEvent").Raise();
+    Asset<E::Event>("powerUpPopupClosedEvent").Raise();
+    Run(3);
+    auto* popup = static_cast<UI::GamePopup*>(controller->FindByClassName("GamePopup"));
+    ASSERT_TRUE(popup && popup->joystick && popup->joystick->ActiveInHierarchy());
+    auto& input = Asset<Kestrune::Input::InputHandlerDataVariable>("inputHandlerData");
+    SceneObject* background = popup->joystick->Find("Background");
+    ASSERT_NE(background, nullptr);
+    auto k = EUI::RectOf(*background).WorldCorners();
+    Engine::Vector2 centre = (Engine::Vector2(k[0]) + Engine::Vector2(k[2])) * 0.5f;
+    float radius = (k[2].x - k[0].x) * 0.5f;
+    Engine::ScriptedInput script;
+    script.TouchDown(0, 0, centre).TouchMove(2, 0, centre + Engine::Vector2(radius * 0.5f, 0.f));
+    script.Play(*app);
+    Run(5);
+    ASSERT_TRUE(input.Value());
+    EXPECT_NEAR(input.Value()->Direction.x, 0.5f, 0.03f);
+    EXPECT_NEAR(input.Value()->Direction.y, 0.f, 0.03f);
+    script.Stop();
+    Engine::ScriptedInput release;
+    release.TouchUp(0, 0, centre + Engine::Vector2(radius * 0.5f, 0.f));
+    release.Play(*app);
+    Run(3);
+    release.Stop();
+    EXPECT_EQ(input.Value()->Direction, Engine::Vector2(0.f));
+
+    SceneObject* pause = popup->Owner().Find("AnimatedGroup/Pause");
+    ASSERT_NE(pause, nullptr);
+    auto p = EUI::RectOf(*pause).WorldCorners();
+    Engine::Vector2 at = (Engine::Vector2(p[0]) + Engine::Vector2(p[2])) * 0.5f;
+    Engine::ScriptedInput tap;
+    tap.TouchDown(0, 0, at).TouchUp(2, 0, at);
+    tap.Play(*app);
+    Run(10);
+    tap.Stop();
+    ASSERT_NE(controller->Current(), nullptr);
+    EXPECT_NE(controller->Current()->TypeName().find("PausePopup"), std::string::npos);
+    Engine::Time::SetTimeScale(1.f);  // the pause screen froze the game
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HudScreenshot,
                          ::testing::Values(Size{960, 540}, Size{1280, 720}, Size{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h);
                          });
+
+INSTANTIATE_TEST_SUITE_P(Small, HudTouch, ::testing::Values(Size{960, 540}));
 
 }  // namespace
