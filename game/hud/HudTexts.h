@@ -1,17 +1,13 @@
-// The match screens' texts and the win reward's arithmetic, apart from the widgets that
-// show them, so each rule is one function.
+// The match HUD's texts and rules, apart from the widgets that show them, so each rule is
+// one function.
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/math/Math.h"
-#include "framework/datatypes/ShortDouble.h"
 
 namespace Cragwatch::UI {
-
-using Kestrune::DataTypes::ShortDouble;
 
 // "<color=#FF0000>{0}</color>/{1}": participants connected of all.
 std::string WaitingText(int connected, int total);
@@ -28,12 +24,8 @@ inline constexpr float ClockRedFrom = 11.f;
 std::string GoalText(int delivered, int required);
 // "{0}m": metres, rounded to the nearest whole.
 std::string DistanceText(float metres);
-// "目标 (x{0})   " (three trailing spaces).
-std::string ObjectiveCountText(int delivered);
 // "x{0:0.#}" of a multiplier.
 std::string MultiplierText(double m);
-// "{0}<sprite=0>": an amount with the coin sign.
-std::string CoinText(const ShortDouble& v);
 
 // Where an off-screen hint sits, from the target's viewport point (z < 0: behind the
 // camera, mirrored): nothing while the target is on screen, else the point 0.4 from the
@@ -44,19 +36,5 @@ std::optional<Engine::Vector2> HintPoint(Engine::Vector3 viewport);
 inline bool BoxHintShows(bool radar, bool lastSeconds, bool carrying) {
     return (radar || lastSeconds) && !carrying;
 }
-
-// What a won match pays: (chapter bonus + delivered x score bonus) x the power-up factor.
-ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,
-                     double powerUpFactor);
-// The power-up row shows from this factor on.
-inline bool ShowsPowerUpRow(double m) {
-    return m > 1.01;
-}
-// The slot under the arrow at x: slot i spans [anchors[i], anchors[i+1]). Outside every slot
-// the previous multiplier stays.
-double SlotMultiplier(float x, std::span<const float> anchors, std::span<const float> mult,
-                      double previous);
-// An ad never pays less than the bar's first slot, even before the arrow found a slot.
-double AdMultiplierFloor(std::span<const float> mult);
 
 }  // namespace Cragwatch::UI
