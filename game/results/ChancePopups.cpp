@@ -44,7 +44,8 @@ void ChancePopup::RequestAd() {
     auto* chances = Chances();
     if (adPending_ || leaving_ || !chances || chances->Value() <= 0) return;
     if (noAdsText) noAdsText->SetActive(false);
-    if (!showRewardedEvent) {
+    // Without an ads service nothing would ever answer the request.
+    if (!showRewardedEvent || showRewardedEvent->ListenerCount() == 0) {
         if (noAdsText) noAdsText->SetActive(true);
         return;
     }

@@ -103,7 +103,8 @@ void WinPopup::OnAds() {
     if (adPending_ || receivedAdsBonus || paid_) return;
     SetArrowRunning(false);
     SetActive(noAdsText.Get(), false);
-    if (!showRewardedEvent) {
+    // Without an ads service nothing would ever answer: the player would wait forever.
+    if (!showRewardedEvent || showRewardedEvent->ListenerCount() == 0) {
         OnAdNotAvailable();
         return;
     }

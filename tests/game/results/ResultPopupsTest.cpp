@@ -227,6 +227,19 @@ TEST_F(WinPopupTest, LeavingIsHeldWhileTheAdPlaysAndALateRewardPaysNothingTwice)
     EXPECT_DOUBLE_EQ(Gold(), 50 + 160);
 }
 
+TEST_F(WinPopupTest, WithoutAnAdsServiceTheAdButtonSaysSoAndLeavingStillWorks) {
+    Unlisten<Kestrune::Events::AdsShowRewardedEvent>("adsShowRewarded", ads);
+    ShowWin(6, 1.f);
+    WinPopup& w = Win();
+    w.OnAds();
+    EXPECT_FALSE(w.AdPending());
+    EXPECT_TRUE(w.noAdsText->ActiveSelf());
+    EXPECT_TRUE(w.animator->Enabled());
+    EXPECT_TRUE(w.continueBtn->isInteractable);
+    Continue();
+    EXPECT_DOUBLE_EQ(Gold(), 50 + 160);
+}
+
 // The way a run without a person watches the ad: the ads service of the game shows its
 // simulated rewarded screen, and pressing its Complete button pays the slot.
 TEST_F(WinPopupTest, TheSimulatedAdScreenCompletesTheAdAndThePopupPaysTheSlot) {
