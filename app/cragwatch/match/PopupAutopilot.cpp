@@ -30,6 +30,18 @@ bool PopupAutopilot::Open() const {
     return p && p->Owner().ActiveInHierarchy();
 }
 
+void PopupAutopilot::ListenEvents() {
+    if (homeRequests) homeRequests->AddListener(this);
+}
+
+void PopupAutopilot::StopListenEvents() {
+    if (homeRequests) homeRequests->RemoveListener(this);
+}
+
+void PopupAutopilot::OnEventRaised(const Kestrune::Events::LoadingScreenData&) {
+    if (director && !shownResult_.empty()) director->Finish(shownResult_);
+}
+
 bool PopupAutopilot::Ready(Asked& a) const {
     double now = Engine::Time::RealtimeAsDouble();
     if (a.seenAt < 0.0) a.seenAt = now;

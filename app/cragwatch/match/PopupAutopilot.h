@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "framework/ads/MockAdScreens.h"
 #include "framework/core/BaseMono.h"
+#include "framework/events/Events.h"
 #include "framework/variables/Variables.h"
 
 namespace Cragwatch {
@@ -31,7 +32,9 @@ namespace Cragwatch::App::Match {
 
 class MatchDirector;
 
-class PopupAutopilot : public Kestrune::Core::BaseMono {
+class PopupAutopilot
+    : public Kestrune::Core::BaseMono,
+      public Kestrune::Events::IEventListener<Kestrune::Events::LoadingScreenData> {
 public:
     GameLauncher* launcher = nullptr;
     MatchDirector* director = nullptr;
@@ -43,7 +46,14 @@ public:
     // first (also what lets a screenshot catch it).
     double answerSeconds = 1.0;
 
+    // Set when nothing answers the popups' requests to go home (a match opened from the
+    // command line has no loading screen): such a request ends the match instead.
+    Kestrune::Events::LoadingScreenEvent* homeRequests = nullptr;
+
     std::string TypeName() const override { return "PopupAutopilot"; }
+    void ListenEvents() override;
+    void StopListenEvents() override;
+    void OnEventRaised(const Kestrune::Events::LoadingScreenData& data) override;
     void Tick() override;
 
 private:
