@@ -13,7 +13,9 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UISystem.h"
+#include "framework/ads/MockAdScreens.h"
 #include "framework/variables/Variables.h"
+#include "game/match/launcher/GameLauncher.h"
 #include "game/powerupui/LeaderboardUI.h"
 #include "game/powerupui/PowerUpInfos.h"
 #include "game/powerupui/PowerUpScreens.h"
@@ -116,6 +118,82 @@ TEST_F(Shots, TheOfferTheBadgesAndTheBoardReadAtThreeScreenSizes) {
         EXPECT_GT(bg.g, bg.b);
         EXPECT_GT(row.b, row.g + 0.02f) << "no board at the left";
     }
+}
+
+// The offer in the authored match scene, as a player in a window meets it: over the lobby,
+// then the simulated network's rewarded screen over both, then every panel taken; closing
+// it lets the launcher start the match.
+struct MatchOffer : Shots {
+    void SetUp() override {
+        Shots::SetUp();
+        if (HasFatalFailure()) return;
+        Engine::Destroy(*root);  // this suite plays in the match scene instead
+        root = nullptr;
+        controller = nullptr;
+        Asset<Kestrune::Events::AdsShowRewardedEvent>("adsShowRewarded").RemoveListener(&ads);
+    }
+    template <class T>
+    T* Find() {
+        for (const auto& r : app->Scenes().ActiveScene().Roots())
+            if (T* t = r->GetComponentInChildren<T>(true)) return t;
+        return nullptr;
+    }
+    PowerUpPopupTakeAll* OfferOnTop() {
+        auto* offer = Find<PowerUpPopupTakeAll>();
+        return offer && offer->Controller() && offer->Controller()->Current() == offer &&
+                       !offer->IsAnimating()
+                   ? offer
+                   : nullptr;
+    }
+};
+
+TEST_F(MatchOffer, TheOfferAndTheMockRewardedScreenShowOverTheMatch) {
+    Engine::UI::Screen::SetSize(Vector2(1280, 720));
+    Engine::Input::Instance().SetScreenSize(1280, 720);
+    window = std::make_unique<Engine::Window>(
+        Engine::WindowConfig{"powerui", 1280, 720, Engine::DisplayMode::Offscreen});
+    if (!window->HasGpu()) GTEST_SKIP() << "no GL context here";
+    window->Attach(*app);
+    Engine::UI::UISystem::Install(*app);
+    Asset<Kestrune::Variables::StringVariable>("playerName").SetValue("Mia");
+    Asset<GameModeVariable>("currentGameMode").SetValue(&Asset<GameMode>("chapter01"));
+    db->RegisterScenes(app->Scenes());
+    app->Scenes().LoadScene("GameScene");
+    Run(1);
+    // In the game the ads service comes from the start scene and outlives its load.
+    Engine::Instantiate(*db->FindTemplate("adsService"));
+    PowerUpPopupTakeAll* offer = nullptr;
+    for (int i = 0; i < 900 && !offer; ++i) {
+        Run(1);
+        offer = OfferOnTop();
+    }
+    ASSERT_NE(offer, nullptr) << "the offer never came up";
+    auto* launcher = Find<GameLauncher>();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_FALSE(launcher->powerUpPopupClosed);
+    Run(2);
+    Engine::Image shown = Shot("match-offer");
+    int greens = 0;
+    for (int x = 520; x < 760; x += 4)
+        for (int y = 500; y < 600; y += 4) greens += Green(shown.Pixel(x, y));
+    EXPECT_GT(greens, 20) << "no take-all button";
+
+    offer->takeAllButton->m_OnClick.Invoke();
+    auto* reward = Find<Kestrune::Ads::RewardMockUI>();
+    ASSERT_NE(reward, nullptr) << "the match scene has no mock ad screens";
+    Run(2);
+    ASSERT_TRUE(reward->IsOpen());
+    Shot("match-rewarded");
+    reward->completeButton->onClick.Invoke();
+    Run(10);
+    for (auto& panel : offer->powerUpPanels) EXPECT_TRUE(panel->Got());
+    Shot("match-offer-taken");
+
+    offer->closeButton->m_OnClick.Invoke();
+    Run(20);
+    EXPECT_TRUE(launcher->powerUpPopupClosed);
+    Shot("match-after-offer");
+    app->Scenes().UnloadAll();
 }
 
 }  // namespace
