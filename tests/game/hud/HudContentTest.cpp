@@ -79,7 +79,7 @@ struct HudContent : ::testing::Test {
     }
 };
 
-TEST_F(HudContent, TheLaunchersEventsShowTheHudPhaseByPhase) {
+TEST_F(HudContent, TheLaunchersEventsShowTheHudPhaseByPhaseAndTheRunnerLabelIsWired) {
     auto& popup = Popup();
     Engine::Ref<SceneObject>* parts[] = {&popup.waitingUI,   &popup.leaderboardUI, &popup.messageUI,
                                          &popup.countdownUI, &popup.boxBtn,        &popup.joystick,
@@ -127,6 +127,17 @@ TEST_F(HudContent, TheLaunchersEventsShowTheHudPhaseByPhase) {
     ASSERT_TRUE(goal && goal->text);
     EXPECT_EQ(goal->text->Text(), "2/6");
     Asset<V::BooleanVariable>("isMatchBegan").SetValue(false);
+
+    // The name label over every runner.
+    const Engine::ObjectTemplate* t = db.FindTemplate("runnerUI");
+    ASSERT_NE(t, nullptr);
+    SceneObject& label = Engine::Instantiate(*t);
+    auto* ui = label.GetComponent<RunnerUI>();
+    ASSERT_TRUE(ui && ui->nameText);
+    // The name sits on a backdrop that keeps it readable over any ground.
+    SceneObject* backdrop = ui->nameText->Owner().Parent();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_NE(backdrop->GetComponent<Engine::UI::Image>(), nullptr);
 }
 
 TEST_F(HudContent, MessagesAndBloodComeFromThePoolAndGoBackByThemselves) {
@@ -162,18 +173,6 @@ TEST_F(HudContent, MessagesAndBloodComeFromThePoolAndGoBackByThemselves) {
     EXPECT_EQ(blood->ChildCount(), 1u);  // held, then faded
     Run(0.8f);
     EXPECT_EQ(blood->ChildCount(), 0u);
-}
-
-TEST_F(HudContent, TheRunnerLabelTemplateIsWiredToItsTextOnABackdrop) {
-    const Engine::ObjectTemplate* t = db.FindTemplate("runnerUI");
-    ASSERT_NE(t, nullptr);
-    SceneObject& label = Engine::Instantiate(*t);
-    auto* ui = label.GetComponent<RunnerUI>();
-    ASSERT_TRUE(ui && ui->nameText);
-    // The name sits on a backdrop that keeps it readable over any ground.
-    SceneObject* backdrop = ui->nameText->Owner().Parent();
-    ASSERT_NE(backdrop, nullptr);
-    EXPECT_NE(backdrop->GetComponent<Engine::UI::Image>(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The match HUD drawn offscreen at a small, the reference and a large 16:9 screen: in play
 // with the last seconds running and the largest roster on the board, every widget on screen,
-// none over another, the clock red.
+// none over another, the clock red; then driven by touch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,7 +97,7 @@ protected:
     }
 };
 
-TEST_P(HudScreenshot, EveryWidgetOnScreenApartAndTheClockRedInTheLastSeconds) {
+TEST_P(HudScreenshot, EveryWidgetOnScreenApartTheClockRedAndTheStickAndPauseAnswerATouch) {
     const Size size = GetParam();
     SceneObject& root = Engine::Instantiate(*db->FindTemplate("gamePopups"));
     auto* controller = root.GetComponent<UI::GamePopupController>();
@@ -174,23 +174,9 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartAndTheClockRedInTheLastSeconds) {
     // The box button is orange at its edge, clear of the icon.
     Engine::Color box = pixel(rects[5].x + rects[5].width * 0.5f, rects[5].y + 0.04f * size.h);
     EXPECT_GT(box.r, box.b + 0.3f);
-}
 
-// What a thumb does on the HUD, on the small screen where the canvas scale is not 1: half the
-// stick's radius to the right steers right at half speed, letting go stops, and the pause
-// button opens the pause screen.
-class HudTouch : public HudScreenshot {};
-
-TEST_P(HudTouch, TheStickSteersByTouchAndThePauseButtonPauses) {
-    SceneObject& root = Engine::Instantiate(*db->FindTemplate("gamePopups"));
-    auto* controller = root.GetComponent<UI::GamePopupController>();
-    ASSERT_NE(controller, nullptr);
-    Run(1);
-    Asset<E::Event>("showGamePopupEvent").Raise();
-    Asset<E::Event>("powerUpPopupClosedEvent").Raise();
-    Run(3);
-    auto* popup = static_cast<UI::GamePopup*>(controller->FindByClassName("GamePopup"));
-    ASSERT_TRUE(popup && popup->joystick && popup->joystick->ActiveInHierarchy());
+    // A thumb on it: half the stick's radius to the right steers right at half speed, letting
+    // go stops, and the pause button opens the pause screen.
     auto& input = Asset<Kestrune::Input::InputHandlerDataVariable>("inputHandlerData");
     SceneObject* background = popup->joystick->Find("Background");
     ASSERT_NE(background, nullptr);
@@ -212,8 +198,6 @@ TEST_P(HudTouch, TheStickSteersByTouchAndThePauseButtonPauses) {
     release.Stop();
     EXPECT_EQ(input.Value()->Direction, Engine::Vector2(0.f));
 
-    SceneObject* pause = popup->Owner().Find("AnimatedGroup/Pause");
-    ASSERT_NE(pause, nullptr);
     auto p = EUI::RectOf(*pause).WorldCorners();
     Engine::Vector2 at = (Engine::Vector2(p[0]) + Engine::Vector2(p[2])) * 0.5f;
     Engine::ScriptedInput tap;
@@ -232,7 +216,5 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudScreenshot,
                              return std::to_string(info.param.w) + "x" +
                                     std::to_string(info.param.h);
                          });
-
-INSTANTIATE_TEST_SUITE_P(Small, HudTouch, ::testing::Values(Size{960, 540}));
 
 }  // namespace
