@@ -28,10 +28,12 @@
 #include "framework/registration/FrameworkTypes.h"
 #include "framework/variables/Variables.h"
 #include "game/hud/GamePopup.h"
+#include "game/hud/HintWidgets.h"
 #include "game/match/Leaderboard.h"
 #include "game/progression/GameMode.h"
 #include "game/progression/Skin.h"
 #include "game/registration/GameTypes.h"
+#include "game/runners/Runner.h"
 #include "tests/support/GameContent.h"
 
 using namespace Cragwatch;
@@ -97,7 +99,7 @@ protected:
     }
 };
 
-TEST_P(HudScreenshot, EveryWidgetOnScreenApartTheClockRedAndTheStickAndPauseAnswerATouch) {
+TEST_P(HudScreenshot, EveryWidgetOnScreenApartTheClockRedAndTheStickAndButtonsAnswerATouch) {
     const Size size = GetParam();
     SceneObject& root = Engine::Instantiate(*db->FindTemplate("gamePopups"));
     auto* controller = root.GetComponent<UI::GamePopupController>();
@@ -176,7 +178,7 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartTheClockRedAndTheStickAndPauseAnsw
     EXPECT_GT(box.r, box.b + 0.3f);
 
     // A thumb on it: half the stick's radius to the right steers right at half speed, letting
-    // go stops, and the pause button opens the pause screen.
+    // go stops, the box button hides the player, and the pause button opens the pause screen.
     auto& input = Asset<Kestrune::Input::InputHandlerDataVariable>("inputHandlerData");
     SceneObject* background = popup->joystick->Find("Background");
     ASSERT_NE(background, nullptr);
@@ -197,6 +199,27 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartTheClockRedAndTheStickAndPauseAnsw
     Run(3);
     release.Stop();
     EXPECT_EQ(input.Value()->Direction, Engine::Vector2(0.f));
+
+    // A tap on the box button asks the player's runner to hide; hidden, the icon is the closed
+    // box.
+    SceneObject& runnerObject = app->Scenes().ActiveScene().CreateObject("Player");
+    auto& runner = runnerObject.AddComponent<Runner>();
+    Asset<RunnerVariable>("playerRunner").SetValue(&runner);
+    auto* boxBtn = popup->boxBtn->GetComponent<UI::BoxBtn>();
+    ASSERT_TRUE(boxBtn && boxBtn->icon);
+    EXPECT_EQ(boxBtn->icon->SpriteSheet(), boxBtn->openBoxSprite);
+    auto b = EUI::RectOf(*popup->boxBtn).WorldCorners();
+    Engine::Vector2 boxAt = (Engine::Vector2(b[0]) + Engine::Vector2(b[2])) * 0.5f;
+    Engine::ScriptedInput press;
+    press.TouchDown(0, 0, boxAt).TouchUp(2, 0, boxAt);
+    press.Play(*app);
+    Run(5);
+    press.Stop();
+    EXPECT_TRUE(runner.HideBoxButtonTapped);
+    runner.IsHideInBox = true;
+    Run(2);
+    EXPECT_EQ(boxBtn->icon->SpriteSheet(), boxBtn->closeBoxSprite);
+    Asset<RunnerVariable>("playerRunner").SetValue(nullptr);
 
     auto p = EUI::RectOf(*pause).WorldCorners();
     Engine::Vector2 at = (Engine::Vector2(p[0]) + Engine::Vector2(p[2])) * 0.5f;
