@@ -134,8 +134,8 @@ public:
             p.tick = true;
             p.gold = db_.Get<V::ShortDoubleVariable>("gold");
             p.scene = &scene;
-            if (!session_.FromHome())
-                p.homeRequests = db_.Get<E::LoadingScreenEvent>("loadingScreenEvent");
+            p.homeRequests = db_.Get<E::LoadingScreenEvent>("loadingScreenEvent");
+            p.fromHome = session_.FromHome();
         });
     }
 

@@ -172,6 +172,13 @@ uint64_t MatchDirector::StateHash() const {
     return h;
 }
 
+void MatchDirector::LetGo() {
+    finished_ = true;
+    if (!launcher) return;
+    launcher->player = nullptr;
+    if (launcher->playerVariable) launcher->playerVariable->SetValue(nullptr);
+}
+
 void MatchDirector::Finish(const std::string& result) {
     if (finished_ || !session) return;
     finished_ = true;

@@ -55,6 +55,9 @@ public:
     // The result is in ("win", "lose" or "timeout"): report it and move on. Once per match.
     void Finish(const std::string& result);
     bool Finished() const { return finished_; }
+    // The scene is about to go (the loading screen takes the pooled runners back at once):
+    // nothing may steer or read the player's runner any more.
+    void LetGo();
     uint64_t StateHash() const;
 
 private:

@@ -39,7 +39,9 @@ void PopupAutopilot::StopListenEvents() {
 }
 
 void PopupAutopilot::OnEventRaised(const Kestrune::Events::LoadingScreenData&) {
-    if (director && !shownResult_.empty()) director->Finish(shownResult_);
+    if (!director) return;
+    if (!shownResult_.empty()) director->Finish(shownResult_);
+    if (fromHome) director->LetGo();
 }
 
 bool PopupAutopilot::Ready(Asked& a) const {

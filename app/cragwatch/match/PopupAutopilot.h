@@ -46,9 +46,11 @@ public:
     // first (also what lets a screenshot catch it).
     double answerSeconds = 1.0;
 
-    // Set when nothing answers the popups' requests to go home (a match opened from the
-    // command line has no loading screen): such a request ends the match instead.
+    // The popups' requests to go home. Such a request ends the match, and the scene is about
+    // to go; a match opened from the command line has no loading screen to take it, so the
+    // next match starts instead.
     Kestrune::Events::LoadingScreenEvent* homeRequests = nullptr;
+    bool fromHome = false;
 
     std::string TypeName() const override { return "PopupAutopilot"; }
     void ListenEvents() override;
