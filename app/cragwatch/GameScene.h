@@ -1,9 +1,9 @@
-// "GameScene": one match of the current chapter (or --chapter), run by the GameLauncher.
-// In a window the player steers with WASD/arrows and hides with Space; headless, or with
-// --autoplay-like runs (a screenshot), the player's autopilot plays. Headless runs print the
-// match's progress and end with the result line and a hash of the match state; --matches N
-// plays N seeds in a row and prints a summary (and --report FILE.json writes it); --record
-// keeps the player's input per frame and --replay plays it back.
+// "GameScene": one match, authored in content/match/scenes/GameScene.json (the camera rig
+// with the fog of war, the GameLauncher wired to its assets, the map and the match popups).
+// The app adds what is about running it: which chapter and seed the match plays, the
+// player's autopilot (headless, screenshots, --autoplay) and who answers the popups, the
+// progress lines and result of a headless run, --matches series with their summary and
+// --report, and --record/--replay (see app/cragwatch/match/).
 #pragma once
 
 #include "app/cragwatch/Options.h"
@@ -12,6 +12,7 @@
 
 namespace Cragwatch::App {
 
+// Call after the content's scenes are registered: it runs alongside the authored scene.
 void RegisterGameScene(Engine::SceneManager& scenes, const Options& options,
                        const Engine::Content::ContentDatabase& content);
 

@@ -15,9 +15,16 @@ void EditorMediation::OnAdPaid(const std::string& unit, double revenue, const st
               adFormat);
 }
 
+namespace {
+// A sure load takes no number from the shared generator, so the simulated network leaves the
+// game's random stream alone (a seeded match plays the same whenever its ads load).
+bool LoadSucceeds(float probability) {
+    return probability >= 1.f || Engine::Random::Shared().Range(0.f, 1.f) <= probability;
+}
+}  // namespace
+
 void EditorMediation::LoadInterstitial() {
-    float r = Engine::Random::Shared().Range(0.f, 1.f);
-    isInterstitialAvailable = r <= interstitialLoadSuccessProbability;
+    isInterstitialAvailable = LoadSucceeds(interstitialLoadSuccessProbability);
     if (isInterstitialAvailable)
         OnInterstitialLoaded();
     else
@@ -35,8 +42,7 @@ void EditorMediation::CloseInterstitial() {
 }
 
 void EditorMediation::LoadRewarded() {
-    float r = Engine::Random::Shared().Range(0.f, 1.f);
-    isRewardedAvailable = r <= rewardedLoadSuccessProbability;
+    isRewardedAvailable = LoadSucceeds(rewardedLoadSuccessProbability);
     if (isRewardedAvailable)
         OnRewardedLoaded();
     else

@@ -9,6 +9,7 @@
 #include "framework/utils/TimeUtils.h"
 #include "game/home/PlayerNames.h"
 #include "game/home/Shop.h"
+#include "game/results/PausePopup.h"
 
 namespace Cragwatch::UI {
 
@@ -70,7 +71,7 @@ void HomePopup::OpenShop() {
 }
 
 void HomePopup::OpenSettings() {
-    if (Controller()) Controller()->Show<ChangeNamePopup>(true, ShowAction::DoNothing);
+    if (Controller()) Controller()->Show<PausePopup>(true, ShowAction::DoNothing);
 }
 
 // --- names ---

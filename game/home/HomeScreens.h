@@ -41,7 +41,7 @@ public:
     void Setup() override;
     void BeforeShow(const std::any& data) override;
     void OpenShop();
-    // The settings screen of the home scene is the name change.
+    // The settings screen of the home scene is the pause popup (name change, vibration).
     void OpenSettings();
     void Fields(Engine::FieldVisitor& f) override;
 };

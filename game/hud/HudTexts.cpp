@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "engine/format/Format.h"
-#include "engine/text/RichText.h"
 
 namespace Cragwatch::UI {
 
@@ -24,6 +23,10 @@ std::string ClockText(float secondsLeft) {
     return Engine::Format("{0:00}:{1:00}", minutes, seconds);
 }
 
+int ClockSeconds(float secondsLeft) {
+    return secondsLeft > 0.f ? static_cast<int>(static_cast<int64_t>(secondsLeft) % 60) : 0;
+}
+
 std::string GoalText(int delivered, int required) {
     return Engine::Format("{0}/{1}", delivered, required);
 }
@@ -32,22 +35,8 @@ std::string DistanceText(float metres) {
     return Engine::Format("{0}m", static_cast<int64_t>(std::nearbyint(metres)));
 }
 
-std::string RunnerLabel(const std::string& name, int carried) {
-    std::string escaped = Engine::Text::EscapeRichText(name);
-    if (carried <= 0) return escaped;
-    return Engine::Format("{0} (<color=#58EAFF>x{1}</color>)", escaped, carried);
-}
-
-std::string ObjectiveCountText(int delivered) {
-    return Engine::Format("目标 (x{0})   ", delivered);
-}
-
 std::string MultiplierText(double m) {
     return Engine::Format("x{0:0.#}", m);
-}
-
-std::string CoinText(const ShortDouble& v) {
-    return v.ToString() + "<sprite=0>";
 }
 
 std::optional<Engine::Vector2> HintPoint(Engine::Vector3 v) {
@@ -57,23 +46,6 @@ std::optional<Engine::Vector2> HintPoint(Engine::Vector3 v) {
     float len = std::sqrt(d.x * d.x + d.y * d.y);
     if (len < 1e-6f) return std::nullopt;
     return Engine::Vector2(0.5f, 0.5f) + d / len * 0.4f;
-}
-
-ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,
-                     double powerUpFactor) {
-    ShortDouble objective = ShortDouble(static_cast<double>(delivered)) * scoreBonus;
-    return (chapterBonus + objective) * ShortDouble(powerUpFactor);
-}
-
-double SlotMultiplier(float x, std::span<const float> anchors, std::span<const float> mult,
-                      double previous) {
-    for (size_t i = 0; i + 1 < anchors.size(); ++i)
-        if (anchors[i] <= x && x < anchors[i + 1]) return i < mult.size() ? mult[i] : previous;
-    return previous;
-}
-
-double AdMultiplierFloor(std::span<const float> mult) {
-    return mult.empty() ? 1.0 : mult[0];
 }
 
 }  // namespace Cragwatch::UI

@@ -1,17 +1,13 @@
-// The match screens' texts and the win reward's arithmetic, apart from the widgets that
-// show them, so each rule is one function.
+// The match HUD's texts and rules, apart from the widgets that show them, so each rule is
+// one function.
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/math/Math.h"
-#include "framework/datatypes/ShortDouble.h"
 
 namespace Cragwatch::UI {
-
-using Kestrune::DataTypes::ShortDouble;
 
 // "<color=#FF0000>{0}</color>/{1}": participants connected of all.
 std::string WaitingText(int connected, int total);
@@ -20,38 +16,25 @@ int CountdownDigit(float secondsLeft);
 // The match clock: "{0}d:{1:00}h:{2:00}m", "{0:00}:{1:00}:{2:00}" or "{0:00}:{1:00}",
 // whole seconds (truncated).
 std::string ClockText(float secondsLeft);
+// The seconds part (0 to 59) of the clock's whole seconds.
+int ClockSeconds(float secondsLeft);
 // The clock turns red and ticks from this many seconds left.
 inline constexpr float ClockRedFrom = 11.f;
 // "{0}/{1}": delivered of required.
 std::string GoalText(int delivered, int required);
 // "{0}m": metres, rounded to the nearest whole.
 std::string DistanceText(float metres);
-// A runner's floating label: the (escaped) name, with "(xN)" while it carries N > 0.
-std::string RunnerLabel(const std::string& name, int carried);
-// "目标 (x{0})   " (three trailing spaces).
-std::string ObjectiveCountText(int delivered);
 // "x{0:0.#}" of a multiplier.
 std::string MultiplierText(double m);
-// "{0}<sprite=0>": an amount with the coin sign.
-std::string CoinText(const ShortDouble& v);
 
 // Where an off-screen hint sits, from the target's viewport point (z < 0: behind the
 // camera, mirrored): nothing while the target is on screen, else the point 0.4 from the
 // centre towards it.
 std::optional<Engine::Vector2> HintPoint(Engine::Vector3 viewport);
-
-// What a won match pays: (chapter bonus + delivered x score bonus) x the power-up factor.
-ShortDouble WinTotal(const ShortDouble& chapterBonus, int delivered, const ShortDouble& scoreBonus,
-                     double powerUpFactor);
-// The power-up row shows from this factor on.
-inline bool ShowsPowerUpRow(double m) {
-    return m > 1.01;
+// The box hint's rule: with the radar or in the match's last seconds, and never while the
+// player carries a box.
+inline bool BoxHintShows(bool radar, bool lastSeconds, bool carrying) {
+    return (radar || lastSeconds) && !carrying;
 }
-// The slot under the arrow at x: slot i spans [anchors[i], anchors[i+1]). Outside every slot
-// the previous multiplier stays.
-double SlotMultiplier(float x, std::span<const float> anchors, std::span<const float> mult,
-                      double previous);
-// An ad never pays less than the bar's first slot, even before the arrow found a slot.
-double AdMultiplierFloor(std::span<const float> mult);
 
 }  // namespace Cragwatch::UI

@@ -3,9 +3,13 @@
 #include "game/audio/AudioTypes.h"
 #include "game/characters/CharactersTypes.h"
 #include "game/home/HomeTypes.h"
+#include "game/hud/HudTypes.h"
 #include "game/match/MatchTypes.h"
+#include "game/match/launcher/LauncherTypes.h"
 #include "game/monsters/MonstersTypes.h"
+#include "game/powerupui/PowerupuiTypes.h"
 #include "game/progression/ProgressionTypes.h"
+#include "game/results/ResultsTypes.h"
 #include "game/runners/RunnersTypes.h"
 #include "game/world/WorldTypes.h"
 #include "rendering/BakedSkinMesh/BakedSkinMeshTypes.h"
@@ -25,7 +29,11 @@ void RegisterGameTypes(Engine::Content::TypeRegistry& types) {
     RegisterMatchTypes(types);
     RegisterRunnersTypes(types);
     RegisterMonstersTypes(types);
+    RegisterLauncherTypes(types);
+    UI::RegisterResultsTypes(types);
     UI::RegisterHomeTypes(types);
+    UI::RegisterPowerupuiTypes(types);
+    UI::RegisterHudTypes(types);
 }
 
 }  // namespace Cragwatch

@@ -99,7 +99,25 @@ TEST_F(MatchRunTest, CheckedInMatchState) {
     // The hash of this seed's match; it changes only when the game's behaviour does.
     MatchRun run = Play("--chapter chapter01 --seed 1");
     ASSERT_EQ(run.lines.size(), 2u);
-    EXPECT_EQ(run.Hash(), "match state 37e5df1ea2a53454");
+    EXPECT_EQ(run.Hash(), "match state 5f053dd414476c22");
+}
+
+TEST_F(MatchRunTest, EachMatchOfASeriesPlaysAsItsSeedAlone) {
+    // The second match of a series starts from a reloaded scene; nothing of the first may
+    // reach it (shared variables, relays, the clock, the pools, the session's own record).
+    auto alone21 =
+        std::async(std::launch::async, [this] { return Play("--chapter chapter01 --seed 21"); });
+    auto alone22 =
+        std::async(std::launch::async, [this] { return Play("--chapter chapter01 --seed 22"); });
+    MatchRun series = Play("--chapter chapter01 --seed 21 --matches 2");
+    ASSERT_EQ(series.lines.size(), 5u);
+    MatchRun first = alone21.get(), second = alone22.get();
+    ASSERT_EQ(first.lines.size(), 2u);
+    ASSERT_EQ(second.lines.size(), 2u);
+    EXPECT_EQ(series.lines[0], first.Result());
+    EXPECT_EQ(series.lines[1], first.Hash());
+    EXPECT_EQ(series.lines[2], second.Result());
+    EXPECT_EQ(series.lines[3], second.Hash());
 }
 
 TEST_F(MatchRunTest, BalanceRunsPlayEverySeedAndSumUp) {

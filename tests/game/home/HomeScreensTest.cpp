@@ -33,6 +33,7 @@
 #include "game/home/HomeScreens.h"
 #include "game/home/Shop.h"
 #include "game/registration/GameTypes.h"
+#include "game/results/PausePopup.h"
 
 using namespace Cragwatch::UI;
 using Engine::Vector2;
@@ -213,7 +214,11 @@ TEST_F(HomeScreens, AFirstRunAsksForANameThenASkinAndSavesEachAtOnce) {
 TEST_F(HomeScreens, TheNameCanBeChangedFromHomeAndIsSavedAtOnce) {
     Returning(0, 0);
     Open();
+    // The settings screen is the pause popup; its change-name button opens the name entry.
     Tap(Popup<HomePopup>().settingsButton->Owner());
+    ASSERT_EQ(Top(), "PausePopup");
+    auto& settings = Popup<Cragwatch::UI::PausePopup>();
+    Tap(settings.changeNameBtn->Owner());
     ASSERT_EQ(Top(), "ChangeName");
     auto& change = Popup<ChangeNamePopup>();
     EXPECT_EQ(change.inputField->Text(), "Mia");
@@ -224,8 +229,11 @@ TEST_F(HomeScreens, TheNameCanBeChangedFromHomeAndIsSavedAtOnce) {
     EXPECT_EQ(Top(), "ChangeName");
     change.inputField->SetText(" <size=90>Zed ");
     Tap(change.okButton->Owner());
-    EXPECT_EQ(Top(), "Home");
+    EXPECT_EQ(Top(), "PausePopup");
     EXPECT_EQ(OnDisk<std::string>("playerName", ""), "<size=90>Zed");
+    Tap(settings.closeBtn->Owner());
+    EXPECT_EQ(Top(), "Home");
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1.f);
 }
 
 TEST_F(HomeScreens, ANameWithoutASkinOpensTheStartingSkinChoice) {
