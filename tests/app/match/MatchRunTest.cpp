@@ -96,7 +96,7 @@ TEST_F(MatchRunTest, CheckedInMatchState) {
     // The hash of this seed's match; it changes only when the game's behaviour does.
     MatchRun run = Play("--chapter chapter01 --seed 1");
     ASSERT_EQ(run.lines.size(), 2u);
-    EXPECT_EQ(run.Hash(), "match state 37e5df1ea2a53454");
+    EXPECT_EQ(run.Hash(), "match state 93655a1243fb123e");
 }
 
 TEST_F(MatchRunTest, BalanceRunsPlayEverySeedAndSumUp) {

@@ -67,12 +67,15 @@ TEST_F(RunnersFixture, TheAutopilotHidesFromAMonsterInItsConeAndComesOutWhenItIs
     RunnerVariable player;
     Runner& r = MakeRunner("Player", {0, 0, 0}, true);
     player.SetValue(&r);
+    // The monster stands on the way to the box, far enough to hide from in time.
     auto& pilot = S().CreateObject("Autopilot")
                       .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
                           p.player = &player;
                           p.inputHandlerData = &input;
                           p.ticker = &ticker;
                           p.earlyTick = true;
+                          p.closeDistance = 8.f;
+                          p.hideMinDistance = 3.f;
                       });
     Monster& m = MakeMonster({0, 0, 4});
     Seconds(1.5f);
@@ -82,4 +85,25 @@ TEST_F(RunnersFixture, TheAutopilotHidesFromAMonsterInItsConeAndComesOutWhenItIs
     Seconds(3.f);
     EXPECT_FALSE(r.IsHideInBox);
     EXPECT_NE(pilot.CurrentMode(), PlayerAutopilot::Mode::Hide);
+}
+
+TEST_F(RunnersFixture, TheAutopilotRunsFromAMonsterTooNearToHideFromInTime) {
+    isMatchBegan.SetValue(true);
+    MakeBox({0, 0, 8});
+    RunnerVariable player;
+    Runner& r = MakeRunner("Player", {0, 0, 0}, true);
+    player.SetValue(&r);
+    auto& pilot = S().CreateObject("Autopilot")
+                      .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
+                          p.player = &player;
+                          p.inputHandlerData = &input;
+                          p.ticker = &ticker;
+                          p.earlyTick = true;
+                      });
+    Monster& m = MakeMonster({0, 0, 3});
+    Frames(2);
+    EXPECT_EQ(pilot.CurrentMode(), PlayerAutopilot::Mode::Flee);
+    Seconds(0.5f);
+    EXPECT_FALSE(r.IsHideInBox);
+    EXPECT_GT(glm::length(r.Position() - m.Position()), 4.f);  // off, away from it
 }
