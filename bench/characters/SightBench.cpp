@@ -3,14 +3,13 @@
 // running; fifteen watchers asking CanSee about twenty runners, per query, and the share of
 // that spent in the ray casts the queries issue.
 #include <benchmark/benchmark.h>
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "../support/BulletBoxes.h"
 #include "AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/physics/Collider.h"
@@ -19,6 +18,7 @@
 #include "game/characters/FieldOfView.h"
 
 using namespace Engine;
+using BenchSupport::BoxDef;
 using namespace Cragwatch::Characters;
 
 namespace {
@@ -26,10 +26,6 @@ constexpr float kRadius = 12.f;
 constexpr float kAngle = 90.f;
 constexpr float kResolution = 1.f;  // rays per degree, as the authored watchers use
 constexpr float kEyeLift = 0.5f;
-
-struct BoxDef {
-    Vector3 center, size;
-};
 
 // An arena of wall segments and pillars around the origin, so a cone meets faces and corners.
 std::vector<BoxDef> Walls() {
@@ -46,27 +42,8 @@ std::vector<BoxDef> Walls() {
     return out;
 }
 
-struct DirectWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    explicit DirectWorld(const std::vector<BoxDef>& boxes) {
-        for (auto& b : boxes) {
-            shapes.push_back(std::make_unique<btBoxShape>(
-                btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)));
-            btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, shapes.back().get());
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            bodies.back()->setWorldTransform(btTransform(
-                btQuaternion::getIdentity(), btVector3(b.center.x, b.center.y, b.center.z)));
-            world.addRigidBody(bodies.back().get(), 2, -1);
-        }
-        world.updateAabbs();
-        world.computeOverlappingPairs();
-    }
+struct DirectWorld : BenchSupport::DirectWorld {
+    using BenchSupport::DirectWorld::DirectWorld;
     // `count` rays from `origin` spread over the cone around `yaw`, as long as the cone.
     int Fan(const Vector3& origin, float yaw, int count) {
         int hits = 0;
@@ -75,11 +52,7 @@ struct DirectWorld {
             float a = yaw - kAngle / 2 + kAngle * static_cast<float>(i) / (count - 1);
             Vector3 d = DirFromAngle(a) * kRadius;
             btVector3 to = from + btVector3(d.x, d.y, d.z);
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            cb.m_collisionFilterMask = 2;
-            cb.m_collisionFilterGroup = -1;
-            world.rayTest(from, to, cb);
-            hits += cb.hasHit();
+            hits += Hits(from, to, 2);
         }
         return hits;
     }

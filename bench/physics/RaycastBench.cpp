@@ -1,8 +1,6 @@
 // 10,000 ray casts against 200 boxes through PhysicsWorld, against the same casts made
 // directly on a Bullet world holding the same boxes. Reports both and their ratio.
 #include <benchmark/benchmark.h>
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,20 +8,18 @@
 #include <random>
 #include <vector>
 
+#include "../support/BulletBoxes.h"
 #include "engine/core/Application.h"
 #include "engine/physics/PhysicsWorld.h"
 
 using namespace Engine;
+using BenchSupport::BoxDef;
 
 namespace {
 constexpr int kBoxes = 200;
 constexpr int kRays = 10000;
 constexpr float kRayLength = 60.f;
 
-struct BoxDef {
-    Vector3 center, size;
-    int layer;
-};
 struct RayDef {
     Vector3 origin, dir;
 };
@@ -51,37 +47,14 @@ std::vector<RayDef> Rays() {
 }
 
 // The same boxes in a plain Bullet world, filtered the same way (group = layer bit).
-struct DirectWorld {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-    explicit DirectWorld(const std::vector<BoxDef>& boxes) {
-        for (auto& b : boxes) {
-            shapes.push_back(std::make_unique<btBoxShape>(
-                btVector3(b.size.x * 0.5f, b.size.y * 0.5f, b.size.z * 0.5f)));
-            btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, shapes.back().get());
-            bodies.push_back(std::make_unique<btRigidBody>(info));
-            bodies.back()->setWorldTransform(btTransform(
-                btQuaternion::getIdentity(), btVector3(b.center.x, b.center.y, b.center.z)));
-            world.addRigidBody(bodies.back().get(), 1 << b.layer, -1);
-        }
-        world.updateAabbs();
-        world.computeOverlappingPairs();
-    }
+struct DirectWorld : BenchSupport::DirectWorld {
+    using BenchSupport::DirectWorld::DirectWorld;
     int Cast(const std::vector<RayDef>& rays, int mask) {
         int hits = 0;
         for (auto& r : rays) {
             btVector3 from(r.origin.x, r.origin.y, r.origin.z);
             btVector3 to = from + btVector3(r.dir.x, r.dir.y, r.dir.z) * kRayLength;
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            cb.m_collisionFilterMask = mask;
-            cb.m_collisionFilterGroup = -1;
-            world.rayTest(from, to, cb);
-            hits += cb.hasHit();
+            hits += Hits(from, to, mask);
         }
         return hits;
     }

@@ -192,15 +192,22 @@ void Animator::CrossFade(std::string_view state, float seconds, int layer, float
         return;
     }
     LayerState& l = layers_[static_cast<size_t>(li)];
-    if (normalizedTime < 0.f && l.current == s && (!l.fading || seconds > 0.f)) return;
+    // A looping state asked for again keeps its cycle going; a one-shot asked for again is
+    // a new performance of it (an attack, a box closing), so it starts over and its events
+    // fire again, whether it had ended, held its last frame or was still under way.
+    const auto* clip = controller_->GetLayer(li).states[static_cast<size_t>(s)].clip;
+    const bool oneShot = clip && !clip->loop;
+    if (normalizedTime < 0.f && l.current == s && !oneShot && (!l.fading || seconds > 0.f)) return;
     Switch(li, s, std::max(normalizedTime, 0.f), seconds);
 }
 
 void Animator::Switch(int layer, int state, float normalizedTime, float fade) {
     LayerState& l = layers_[static_cast<size_t>(layer)];
     if (fade > 0.f && l.current >= 0) {
-        if (l.fading) {
-            // Interrupted mid-fade: the blend as it stands becomes the source.
+        if (l.fading || l.current == state) {
+            // Interrupted mid-fade, or a one-shot starting over: the blend as it stands
+            // becomes the source (a frozen pose fires no events, so the abandoned pass of a
+            // restarted one-shot stays silent).
             l.frozen = l.result;
             l.frozenCoverage = l.acc.coverage;
             l.fromFrozen = true;

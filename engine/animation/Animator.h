@@ -11,8 +11,9 @@
 // through ApplyFloatProperty on the objects they name.
 //
 // Play and CrossFade switch at once (the state names and weights below reflect the call
-// immediately); asking for the state that is already playing and not fading changes
-// nothing unless a normalised start time is given.
+// immediately); asking for a looping state that is already playing and not fading changes
+// nothing unless a normalised start time is given, while asking for a one-shot (a clip that
+// does not loop) that is already current starts it over, from the pose it had reached.
 #pragma once
 
 #include <memory>

@@ -46,6 +46,20 @@ using PaidEvent = AdEvent<std::string, double, std::string, std::string, std::st
 using ErrorEvent = AdEvent<std::string>;
 using PlainEvent = AdEvent<>;
 
+// The events and operations that every full-screen format (app open, interstitial,
+// rewarded) has, under its name.
+#define KESTRUNE_FULL_SCREEN_FORMAT(Format)         \
+    PlainEvent On##Format##Loaded;                  \
+    ErrorEvent On##Format##FailedToLoad;            \
+    PlainEvent On##Format##Show;                    \
+    ErrorEvent On##Format##FailedToShow;            \
+    PlainEvent On##Format##Clicked;                 \
+    PlainEvent On##Format##Closed;                  \
+    PaidEvent On##Format##AdPaid;                   \
+    virtual bool Is##Format##Available() const = 0; \
+    virtual void Load##Format() = 0;                \
+    virtual void Show##Format() = 0;
+
 class AbstractMediation : public Core::BaseSO {
 public:
     virtual void Initialize(std::function<void()> onCompleted) = 0;
@@ -54,16 +68,10 @@ public:
     virtual void OnAdPaid(const std::string& unit, double revenue, const std::string& network,
                           const std::string& placement, const std::string& adFormat) = 0;
 
-    PlainEvent OnAppOpenLoaded;
-    ErrorEvent OnAppOpenFailedToLoad;
-    PlainEvent OnAppOpenShow;
-    ErrorEvent OnAppOpenFailedToShow;
-    PlainEvent OnAppOpenClicked;
-    PlainEvent OnAppOpenClosed;
-    PaidEvent OnAppOpenAdPaid;
-    virtual bool IsAppOpenAvailable() const = 0;
-    virtual void LoadAppOpen() = 0;
-    virtual void ShowAppOpen() = 0;
+    // Each full-screen format: On<Format>Loaded, On<Format>FailedToLoad, On<Format>Show,
+    // On<Format>FailedToShow, On<Format>Clicked, On<Format>Closed, On<Format>AdPaid,
+    // Is<Format>Available(), Load<Format>(), Show<Format>().
+    KESTRUNE_FULL_SCREEN_FORMAT(AppOpen)
 
     PlainEvent OnBannerLoaded;
     ErrorEvent OnBannerFailedToLoad;
@@ -76,29 +84,12 @@ public:
     virtual void ShowBanner() = 0;
     virtual void HideBanner() = 0;
 
-    PlainEvent OnInterstitialLoaded;
-    ErrorEvent OnInterstitialFailedToLoad;
-    PlainEvent OnInterstitialShow;
-    ErrorEvent OnInterstitialFailedToShow;
-    PlainEvent OnInterstitialClicked;
-    PlainEvent OnInterstitialClosed;
+    KESTRUNE_FULL_SCREEN_FORMAT(Interstitial)
     PlainEvent OnInterstitialLeavingApplication;
-    PaidEvent OnInterstitialAdPaid;
-    virtual bool IsInterstitialAvailable() const = 0;
-    virtual void LoadInterstitial() = 0;
-    virtual void ShowInterstitial() = 0;
 
-    PlainEvent OnRewardedLoaded;
-    ErrorEvent OnRewardedFailedToLoad;
-    PlainEvent OnRewardedShow;
-    ErrorEvent OnRewardedFailedToShow;
-    PlainEvent OnRewardedClicked;
+    KESTRUNE_FULL_SCREEN_FORMAT(Rewarded)
     PlainEvent OnRewardedUserEarnedReward;
-    PlainEvent OnRewardedClosed;
-    PaidEvent OnRewardedAdPaid;
-    virtual bool IsRewardedAvailable() const = 0;
-    virtual void LoadRewarded() = 0;
-    virtual void ShowRewarded() = 0;
+#undef KESTRUNE_FULL_SCREEN_FORMAT
 
 protected:
     // Raises `target` (when set) with the paid-impression dictionary of `mediation`.

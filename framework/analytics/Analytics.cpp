@@ -50,18 +50,7 @@ void Analytics::LogEvent(const std::string& eventName, const ParamMap* param) {
     void Analytics::Op(const ParamMap* param) { \
         for (auto* p : providers) p->Op(param); \
     }
-CW_FORWARD(OnLevelStart)
-CW_FORWARD(OnLevelCompleted)
-CW_FORWARD(OnLevelFailed)
-CW_FORWARD(OnLevelRestart)
-CW_FORWARD(OnChapterStart)
-CW_FORWARD(OnChapterCompleted)
-CW_FORWARD(OnChapterFailed)
-CW_FORWARD(OnUnlockAvatar)
-CW_FORWARD(OnClickFreeCoinAvatar)
-CW_FORWARD(OnUpgradeAbility)
-CW_FORWARD(OnClickTakeAll)
-CW_FORWARD(OnAdPaid)
+KESTRUNE_ANALYTICS_OPERATIONS(CW_FORWARD)
 #undef CW_FORWARD
 
 void Call(Analytics& a, AnalyticsOperation op, const std::string& eventName, const ParamMap* p) {

@@ -27,18 +27,9 @@ public:
     void Initialize() override;
 
     void LogEvent(const std::string& eventName, const ParamMap* param);
-    void OnLevelStart(const ParamMap* param);
-    void OnLevelCompleted(const ParamMap* param);
-    void OnLevelFailed(const ParamMap* param);
-    void OnLevelRestart(const ParamMap* param);
-    void OnChapterStart(const ParamMap* param);
-    void OnChapterCompleted(const ParamMap* param);
-    void OnChapterFailed(const ParamMap* param);
-    void OnUnlockAvatar(const ParamMap* param);
-    void OnClickFreeCoinAvatar(const ParamMap* param);
-    void OnUpgradeAbility(const ParamMap* param);
-    void OnClickTakeAll(const ParamMap* param);
-    void OnAdPaid(const ParamMap* param);
+#define CW_DECLARE(Op) void Op(const ParamMap* param);
+    KESTRUNE_ANALYTICS_OPERATIONS(CW_DECLARE)
+#undef CW_DECLARE
 
     void Fields(Engine::FieldVisitor& f) override;
 

@@ -22,18 +22,7 @@ public:
     void Initialize(std::function<void()> onCompleted) override;
     void LogEvent(const std::string& eventName, const ParamMap* param) override;
     // The level operations send the map with "LEVEL_INDEX_NAME" added (to a copy).
-    void OnLevelStart(const ParamMap* param) override;
-    void OnLevelCompleted(const ParamMap* param) override;
-    void OnLevelFailed(const ParamMap* param) override;
-    void OnLevelRestart(const ParamMap* param) override;
-    void OnChapterStart(const ParamMap* param) override;
-    void OnChapterCompleted(const ParamMap* param) override;
-    void OnChapterFailed(const ParamMap* param) override;
-    void OnUnlockAvatar(const ParamMap* param) override;
-    void OnClickFreeCoinAvatar(const ParamMap* param) override;
-    void OnUpgradeAbility(const ParamMap* param) override;
-    void OnClickTakeAll(const ParamMap* param) override;
-    void OnAdPaid(const ParamMap* param) override;
+    KESTRUNE_ANALYTICS_OPERATIONS(KESTRUNE_ANALYTICS_OVERRIDE)
 
 private:
     void LevelEvent(const char* eventName, const ParamMap* param);
@@ -51,17 +40,7 @@ public:
 
     void Initialize(std::function<void()> onCompleted) override;
     void LogEvent(const std::string& eventName, const ParamMap* param) override;
-    void OnLevelStart(const ParamMap*) override {}
-    void OnLevelCompleted(const ParamMap*) override {}
-    void OnLevelFailed(const ParamMap*) override {}
-    void OnLevelRestart(const ParamMap*) override {}
-    void OnChapterStart(const ParamMap*) override {}
-    void OnChapterCompleted(const ParamMap*) override {}
-    void OnChapterFailed(const ParamMap*) override {}
-    void OnUnlockAvatar(const ParamMap*) override {}
-    void OnClickFreeCoinAvatar(const ParamMap*) override {}
-    void OnUpgradeAbility(const ParamMap*) override {}
-    void OnClickTakeAll(const ParamMap*) override {}
+    KESTRUNE_ANALYTICS_NAMED_EVENTS(KESTRUNE_ANALYTICS_IGNORE)
     void OnAdPaid(const ParamMap* param) override;
 
     void Fields(Engine::FieldVisitor& f) override;
@@ -71,18 +50,7 @@ class EditorAnalytics : public AbstractAnalyticsProvider {
 public:
     void Initialize(std::function<void()> onCompleted) override;
     void LogEvent(const std::string& eventName, const ParamMap* param) override;
-    void OnLevelStart(const ParamMap* param) override;
-    void OnLevelCompleted(const ParamMap* param) override;
-    void OnLevelFailed(const ParamMap* param) override;
-    void OnLevelRestart(const ParamMap* param) override;
-    void OnChapterStart(const ParamMap* param) override;
-    void OnChapterCompleted(const ParamMap* param) override;
-    void OnChapterFailed(const ParamMap* param) override;
-    void OnUnlockAvatar(const ParamMap* param) override;
-    void OnClickFreeCoinAvatar(const ParamMap* param) override;
-    void OnUpgradeAbility(const ParamMap* param) override;
-    void OnClickTakeAll(const ParamMap* param) override;
-    void OnAdPaid(const ParamMap* param) override;
+    KESTRUNE_ANALYTICS_OPERATIONS(KESTRUNE_ANALYTICS_OVERRIDE)
 };
 
 }  // namespace Kestrune::Analytics

@@ -39,21 +39,15 @@ void Launcher::Fields(Engine::FieldVisitor& f) {
 
 void Launcher::ListenEvents() {
     BaseLauncher::ListenEvents();
-    ads_.method = &Launcher::OnAdsInitialized;
-    ads_.self = this;
-    analytics_.method = &Launcher::OnAnalyticsInitialized;
-    analytics_.self = this;
-    config_.method = &Launcher::RemoteConfigFetched;
-    config_.self = this;
-    if (adsInitializedEvent) adsInitializedEvent->AddListener(&ads_);
-    if (analyticsInitializedEvent) analyticsInitializedEvent->AddListener(&analytics_);
-    if (remoteConfigFetchedEvent) remoteConfigFetchedEvent->AddListener(&config_);
+    ads_.Listen(adsInitializedEvent, this, &Launcher::OnAdsInitialized);
+    analytics_.Listen(analyticsInitializedEvent, this, &Launcher::OnAnalyticsInitialized);
+    config_.Listen(remoteConfigFetchedEvent, this, &Launcher::RemoteConfigFetched);
 }
 
 void Launcher::StopListenEvents() {
-    if (adsInitializedEvent) adsInitializedEvent->RemoveListener(&ads_);
-    if (analyticsInitializedEvent) analyticsInitializedEvent->RemoveListener(&analytics_);
-    if (remoteConfigFetchedEvent) remoteConfigFetchedEvent->RemoveListener(&config_);
+    ads_.Stop(adsInitializedEvent);
+    analytics_.Stop(analyticsInitializedEvent);
+    config_.Stop(remoteConfigFetchedEvent);
     BaseLauncher::StopListenEvents();
 }
 
@@ -94,17 +88,13 @@ void HomeLauncher::Fields(Engine::FieldVisitor& f) {
 
 void HomeLauncher::ListenEvents() {
     BaseLauncher::ListenEvents();
-    shown_.method = &HomeLauncher::OnShowAdsAction;
-    shown_.self = this;
-    closed_.method = &HomeLauncher::OnCloseInterAdsAction;
-    closed_.self = this;
-    if (interstitialShowedEvent) interstitialShowedEvent->AddListener(&shown_);
-    if (interstitialClosedEvent) interstitialClosedEvent->AddListener(&closed_);
+    shown_.Listen(interstitialShowedEvent, this, &HomeLauncher::OnShowAdsAction);
+    closed_.Listen(interstitialClosedEvent, this, &HomeLauncher::OnCloseInterAdsAction);
 }
 
 void HomeLauncher::StopListenEvents() {
-    if (interstitialShowedEvent) interstitialShowedEvent->RemoveListener(&shown_);
-    if (interstitialClosedEvent) interstitialClosedEvent->RemoveListener(&closed_);
+    shown_.Stop(interstitialShowedEvent);
+    closed_.Stop(interstitialClosedEvent);
     BaseLauncher::StopListenEvents();
 }
 

@@ -23,6 +23,22 @@ class NotificationManager;
 
 namespace Kestrune::Core {
 
+// Hears one event for its owner and answers with one of the owner's methods.
+template <class T>
+struct MethodHook : Events::IEventListener<> {
+    T* self = nullptr;
+    void (T::*method)() = nullptr;
+    void Listen(Events::Event* event, T* owner, void (T::*answer)()) {
+        self = owner;
+        method = answer;
+        if (event) event->AddListener(this);
+    }
+    void Stop(Events::Event* event) {
+        if (event) event->RemoveListener(this);
+    }
+    void OnEventRaised() override { (self->*method)(); }
+};
+
 class Launcher : public BaseLauncher {
 public:
     static constexpr const char* HomeScene = "HomeScene";
@@ -49,11 +65,7 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
-    struct Hook : Events::IEventListener<> {
-        void (Launcher::*method)() = nullptr;
-        Launcher* self = nullptr;
-        void OnEventRaised() override { (self->*method)(); }
-    };
+    using Hook = MethodHook<Launcher>;
     Hook ads_, analytics_, config_;
 };
 
@@ -83,11 +95,7 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
-    struct Hook : Events::IEventListener<> {
-        void (HomeLauncher::*method)() = nullptr;
-        HomeLauncher* self = nullptr;
-        void OnEventRaised() override { (self->*method)(); }
-    };
+    using Hook = MethodHook<HomeLauncher>;
     Hook shown_, closed_;
 };
 

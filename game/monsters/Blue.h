@@ -13,11 +13,11 @@
 #include "engine/time/Routine.h"
 #include "framework/events/Events.h"
 #include "game/characters/MovableCharacter.h"
+#include "game/monsters/HunterStates.h"
 #include "game/monsters/KillCamera.h"
+#include "game/monsters/MonsterKit.h"
 
 namespace Cragwatch {
-
-class Runner;
 
 class Blue : public Characters::MovableCharacter {
 public:
@@ -51,69 +51,52 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
-    friend class BlueAttackState;
-    Engine::Routine AttackRoutine(class BlueAttackState* state);
     std::vector<std::unique_ptr<Kestrune::Fsm::State>> states_;
-    Engine::Event<>::Token dashToken_ = 0, grabToken_ = 0, throwToken_ = 0, idleToken_ = 0;
-    Engine::Event<int>::Token hitToken_ = 0;
+    MonsterKit::AttackEvents attackEvents_;
 };
 
 class BlueState : public Characters::CharacterState {
 public:
     explicit BlueState(Blue& owner) : CharacterState(owner), blue(&owner) {}
     Blue* blue;
+    Blue& Monster() const { return *blue; }
 };
 
-class BlueIdleState : public BlueState {
-public:
-    using BlueState::BlueState;
-    float idleDuration = 0.f;
+class BlueIdleState;
+class BlueWanderingState;
+class BlueFollowState;
+class BlueChaseState;
+class BlueAttackState;
 
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+// Blue runs after what it sees and dashes into its attack at a high acceleration.
+struct BlueHunt {
+    using Monster = Blue;
+    using State = BlueState;
+    using Idle = BlueIdleState;
+    using Wandering = BlueWanderingState;
+    using Follow = BlueFollowState;
+    using Chase = BlueChaseState;
+    using Attack = BlueAttackState;
+    static constexpr bool ChaseRuns = true;
+    static constexpr float ChaseAcceleration = 0.f;
+    static constexpr float AttackAcceleration = 999.f;
+    static constexpr bool Dashes = true;
 };
 
-class BlueWanderingState : public BlueState {
-public:
-    using BlueState::BlueState;
-    Engine::Vector3 targetPosition{0.f};
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+class BlueIdleState final : public HunterIdleState<BlueHunt> {
+    using HunterIdleState::HunterIdleState;
 };
-
-class BlueFollowState : public BlueState {
-public:
-    using BlueState::BlueState;
-    Characters::Character* enemy = nullptr;
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+class BlueWanderingState final : public HunterWanderingState<BlueHunt> {
+    using HunterWanderingState::HunterWanderingState;
 };
-
-class BlueChaseState : public BlueState {
-public:
-    using BlueState::BlueState;
-    Characters::Character* enemy = nullptr;
-    Engine::Vector3 lastEnemyPosition{0.f};
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+class BlueFollowState final : public HunterFollowState<BlueHunt> {
+    using HunterFollowState::HunterFollowState;
 };
-
-class BlueAttackState : public BlueState {
-public:
-    using BlueState::BlueState;
-    Runner* enemy = nullptr;
-    Engine::Vector3 targetPosition{0.f};
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateExit(Kestrune::Fsm::State* to) override;
+class BlueChaseState final : public HunterChaseState<BlueHunt> {
+    using HunterChaseState::HunterChaseState;
+};
+class BlueAttackState final : public HunterAttackState<BlueHunt> {
+    using HunterAttackState::HunterAttackState;
 };
 
 }  // namespace Cragwatch

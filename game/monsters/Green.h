@@ -12,11 +12,11 @@
 #include "engine/time/Routine.h"
 #include "framework/events/Events.h"
 #include "game/characters/MovableCharacter.h"
+#include "game/monsters/HunterStates.h"
 #include "game/monsters/KillCamera.h"
+#include "game/monsters/MonsterKit.h"
 
 namespace Cragwatch {
-
-class Runner;
 
 class Green : public Characters::MovableCharacter {
 public:
@@ -48,68 +48,52 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
-    friend class GreenAttackState;
-    Engine::Routine AttackRoutine(class GreenAttackState* state);
     std::vector<std::unique_ptr<Kestrune::Fsm::State>> states_;
-    Engine::Event<>::Token grabToken_ = 0, throwToken_ = 0, idleToken_ = 0;
-    Engine::Event<int>::Token hitToken_ = 0;
+    MonsterKit::AttackEvents attackEvents_;
 };
 
 class GreenState : public Characters::CharacterState {
 public:
     explicit GreenState(Green& owner) : CharacterState(owner), green(&owner) {}
     Green* green;
+    Green& Monster() const { return *green; }
 };
 
-class GreenIdleState : public GreenState {
-public:
-    using GreenState::GreenState;
-    float idleDuration = 0.f;
+class GreenIdleState;
+class GreenWanderingState;
+class GreenFollowState;
+class GreenChaseState;
+class GreenAttackState;
 
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+// Green walks even when it chases, and turns to its victim instead of dashing.
+struct GreenHunt {
+    using Monster = Green;
+    using State = GreenState;
+    using Idle = GreenIdleState;
+    using Wandering = GreenWanderingState;
+    using Follow = GreenFollowState;
+    using Chase = GreenChaseState;
+    using Attack = GreenAttackState;
+    static constexpr bool ChaseRuns = false;
+    static constexpr float ChaseAcceleration = 0.f;
+    static constexpr float AttackAcceleration = 0.f;
+    static constexpr bool Dashes = false;
 };
 
-class GreenWanderingState : public GreenState {
-public:
-    using GreenState::GreenState;
-    Engine::Vector3 targetPosition{0.f};
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+class GreenIdleState final : public HunterIdleState<GreenHunt> {
+    using HunterIdleState::HunterIdleState;
 };
-
-class GreenFollowState : public GreenState {
-public:
-    using GreenState::GreenState;
-    Characters::Character* enemy = nullptr;
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+class GreenWanderingState final : public HunterWanderingState<GreenHunt> {
+    using HunterWanderingState::HunterWanderingState;
 };
-
-class GreenChaseState : public GreenState {
-public:
-    using GreenState::GreenState;
-    Characters::Character* enemy = nullptr;
-    Engine::Vector3 lastEnemyPosition{0.f};
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
+class GreenFollowState final : public HunterFollowState<GreenHunt> {
+    using HunterFollowState::HunterFollowState;
 };
-
-class GreenAttackState : public GreenState {
-public:
-    using GreenState::GreenState;
-    Runner* enemy = nullptr;
-    Engine::Vector3 targetPosition{0.f};
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
+class GreenChaseState final : public HunterChaseState<GreenHunt> {
+    using HunterChaseState::HunterChaseState;
+};
+class GreenAttackState final : public HunterAttackState<GreenHunt> {
+    using HunterAttackState::HunterAttackState;
 };
 
 }  // namespace Cragwatch

@@ -9,6 +9,25 @@ namespace Cragwatch {
 
 namespace MonsterKit {
 
+void DrawCone(Characters::MovableCharacter& m) {
+    m.fovStayOnZero = false;
+    if (m.fieldOfView && m.stat)
+        m.fieldOfView->Setup(true, false, m.stat->viewRadius, m.stat->viewAngle,
+                             m.stat->attackRadius);
+}
+
+void AttackEvents::Stop(Characters::AnimatorEventListener* l) {
+    if (l) {
+        if (dash_) l->OnDashEvent.Remove(dash_);
+        l->OnGrabEvent.Remove(grab_);
+        l->OnThrowEvent.Remove(throw_);
+        l->OnIntoIdleStateEvent.Remove(idle_);
+        l->OnHitEvent.Remove(hit_);
+    }
+    dash_ = grab_ = throw_ = idle_ = 0;
+    hit_ = 0;
+}
+
 void Hold(Runner& victim, Engine::SceneObject& slot) {
     Engine::SceneObject& o = victim.Owner();
     o.SetParent(&slot, false);

@@ -14,7 +14,6 @@ namespace Cragwatch {
 using namespace Engine;
 
 namespace {
-constexpr float ChaseAcceleration = 999.f;
 constexpr float RouteIdle = 5.f;
 constexpr float WaypointStopping = 3.f;
 constexpr float ThrowForce = 15.f;
@@ -32,121 +31,58 @@ OrangeRoute* Orange::Route() const {
 
 void Orange::Initialize() {
     MovableCharacter::Initialize();
-    IsAttackingEnemy = false;
-    currentAttackingEnemy.Reset(nullptr);
+    MonsterKit::ResetAttack(*this);
 }
 
 void Orange::InitComponents() {
     MovableCharacter::InitComponents();
-    fovStayOnZero = false;
-    if (fieldOfView && stat)
-        fieldOfView->Setup(true, false, stat->viewRadius, stat->viewAngle, stat->attackRadius);
+    MonsterKit::DrawCone(*this);
 }
 
 void Orange::InitStateMachine() {
     MovableCharacter::InitStateMachine();
-    states_.clear();
-    states_.push_back(std::make_unique<OrangeIdleState>(*this));
-    states_.push_back(std::make_unique<OrangeWanderingState>(*this));
-    states_.push_back(std::make_unique<OrangeChaseState>(*this));
-    states_.push_back(std::make_unique<OrangeAttackState>(*this));
-    std::vector<Kestrune::Fsm::State*> list;
-    for (auto& s : states_) list.push_back(s.get());
-    GetStateMachine()->InitStates(list);
-    GetStateMachine()->ChangeState<OrangeIdleState>();
+    MonsterKit::InitStates<OrangeIdleState, OrangeWanderingState, OrangeChaseState,
+                           OrangeAttackState>(*this, states_);
 }
 
 void Orange::ListenEvents() {
     MovableCharacter::ListenEvents();
-    if (!animatorEventListener) return;
-    auto& l = *animatorEventListener;
-    grabToken_ = l.OnGrabEvent.Add([this] { OnGrabEnemy(); });
-    throwToken_ = l.OnThrowEvent.Add([this] { OnThrowEnemy(); });
-    idleToken_ = l.OnIntoIdleStateEvent.Add([this] { OnIntoIdleState(); });
-    hitToken_ = l.OnHitEvent.Add([this](int i) { OnHit(i); });
+    attackEvents_.Listen(*this);
 }
 
 void Orange::StopListenEvents() {
     MovableCharacter::StopListenEvents();
-    if (animatorEventListener) {
-        auto& l = *animatorEventListener;
-        l.OnGrabEvent.Remove(grabToken_);
-        l.OnThrowEvent.Remove(throwToken_);
-        l.OnIntoIdleStateEvent.Remove(idleToken_);
-        l.OnHitEvent.Remove(hitToken_);
-    }
-    grabToken_ = throwToken_ = idleToken_ = 0;
-    hitToken_ = 0;
+    attackEvents_.Stop(animatorEventListener.Get());
 }
 
 void Orange::OnAttack(Runner& enemy) {
-    IsAttackingEnemy = true;
-    IsGrapedEnemy = false;
-    currentAttackingEnemy.Reset(&enemy);
-    if (enemy.IsPlayer && killCamera) killCamera->Activate();
+    MonsterKit::BeginAttack(*this, enemy);
 }
 
 void Orange::OnGrabEnemy() {
-    Runner* victim = currentAttackingEnemy.Get();
-    if (!victim) return;
-    IsGrapedEnemy = true;
-    victim->OnBeingGraped();
-    victim->DetachFov();
-    victim->SetBlobShadowActive(false);
-    if (grabSlot) MonsterKit::Hold(*victim, *grabSlot);
-    if (victim->IsPlayer && bloodUIEvent) bloodUIEvent->Raise(0);
+    Runner* victim = MonsterKit::GrabVictim(*this, false);
+    if (victim && victim->IsPlayer && bloodUIEvent) bloodUIEvent->Raise(0);
 }
 
 void Orange::OnHit(int index) {
     if (blood) blood->Play();
-    if (hitAudioCollection && audioSource) hitAudioCollection->PlayRandom(*audioSource);
-    Runner* victim = currentAttackingEnemy.Get();
-    if (victim && victim->IsPlayer && bloodUIEvent) bloodUIEvent->Raise((index + 1) % 3);
+    MonsterKit::Blow(*this, (index + 1) % 3);
 }
 
 void Orange::OnThrowEnemy() {
     // The stream ends and the throw sounds even when the victim was lost before.
     if (blood) blood->Stop();
     if (hitAudioCollection && audioSource) hitAudioCollection->PlayRandom(*audioSource);
-    Runner* victim = currentAttackingEnemy.Get();
-    if (!victim) return;
-    if (victim->IsPlayer && killCamera) killCamera->OnComplete();
-    MonsterKit::Release(*victim);
-    victim->OnBeingThrown(true, Owner().Forward() * ThrowForce);
-    currentAttackingEnemy.Reset(nullptr);
+    MonsterKit::ThrowVictim(*this, true, Owner().Forward() * ThrowForce);
 }
 
 void Orange::OnIntoIdleState() {
     IsAttackingEnemy = false;
 }
 
-Routine Orange::AttackRoutine(OrangeAttackState* state) {
-    PlayAnim(attackAnim, true, 0);
-    if (state->enemy) state->targetPosition = state->enemy->Position();
-    while (true) {
-        if (!IsAttackingEnemy) {
-            GetStateMachine()->ChangeState<OrangeIdleState>();
-            co_return;
-        }
-        if (IsGrapedEnemy) {
-            Stop();
-        } else {
-            Vector3 d = state->targetPosition - Position();
-            d.y = 0.f;
-            Rotate(d);
-        }
-        co_await NextFrame{};
-    }
-}
-
 void Orange::Fields(FieldVisitor& f) {
     MovableCharacter::Fields(f);
-    f("attackAnim", attackAnim);
-    f("grabSlot", grabSlot);
-    f("killCamera", killCamera);
-    f("blood", blood);
-    f("hitAudioCollection", hitAudioCollection);
-    f("bloodUIEvent", bloodUIEvent);
+    MonsterKit::AttackFields(f, *this);
 }
 
 // --- states ------------------------------------------------------------------------------
@@ -202,48 +138,6 @@ void OrangeWanderingState::OnStateUpdate() {
     }
     if (OrangeRoute* route = orange->Route()) route->ClearPath();
     ChangeState<OrangeIdleState>();
-}
-
-void OrangeChaseState::OnStateEnter(Kestrune::Fsm::State*, const std::any&) {
-    orange->PlayAnim(orange->runAnim, true, 0);
-    orange->SetAcceleration(ChaseAcceleration);
-    lastEnemyPosition = orange->Position();
-}
-
-void OrangeChaseState::OnStateUpdate() {
-    const auto* s = orange->stat;
-    const float run = s ? s->runSpeed : 0.f, stop = s ? s->stoppingDistance : 0.f;
-    enemy = orange->GetNearestEnemyCanSee();
-    if (enemy) {
-        if (s && orange->CanAttack(enemy->Position(), s->attackRadius, s->viewAngle)) {
-            ChangeState<OrangeAttackState>(enemy);
-            return;
-        }
-        lastEnemyPosition = enemy->Position();
-        orange->MovePosition(lastEnemyPosition, run, stop);
-        return;
-    }
-    if (orange->IsReachDestination())
-        ChangeState<OrangeIdleState>();
-    else
-        orange->MovePosition(lastEnemyPosition, run, stop);
-}
-
-void OrangeChaseState::OnStateExit(Kestrune::Fsm::State*) {
-    if (orange->stat) orange->SetAcceleration(orange->stat->acceleration);
-}
-
-void OrangeAttackState::OnStateEnter(Kestrune::Fsm::State*, const std::any& data) {
-    orange->Stop();
-    enemy = MonsterStates::DataRunner(data);
-    if (!enemy || !enemy->CanBeTargeted()) {
-        enemy = nullptr;
-        ChangeState<OrangeIdleState>();
-        return;
-    }
-    enemy->OnBeAttacked();
-    orange->OnAttack(*enemy);
-    orange->StartRoutine(orange->AttackRoutine(this));
 }
 
 }  // namespace Cragwatch

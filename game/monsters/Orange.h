@@ -12,12 +12,13 @@
 #include "engine/time/Routine.h"
 #include "framework/events/Events.h"
 #include "game/characters/MovableCharacter.h"
+#include "game/monsters/HunterStates.h"
 #include "game/monsters/KillCamera.h"
+#include "game/monsters/MonsterKit.h"
 #include "game/world/OrangePath.h"
 
 namespace Cragwatch {
 
-class Runner;
 class OrangeRoute;
 
 class Orange : public Characters::MovableCharacter {
@@ -52,18 +53,16 @@ public:
     void Fields(Engine::FieldVisitor& f) override;
 
 private:
-    friend class OrangeAttackState;
-    Engine::Routine AttackRoutine(class OrangeAttackState* state);
     Engine::Ref<OrangePath> orangePath_;
     std::vector<std::unique_ptr<Kestrune::Fsm::State>> states_;
-    Engine::Event<>::Token grabToken_ = 0, throwToken_ = 0, idleToken_ = 0;
-    Engine::Event<int>::Token hitToken_ = 0;
+    MonsterKit::AttackEvents attackEvents_;
 };
 
 class OrangeState : public Characters::CharacterState {
 public:
     explicit OrangeState(Orange& owner) : CharacterState(owner), orange(&owner) {}
     Orange* orange;
+    Orange& Monster() const { return *orange; }
 };
 
 class OrangeIdleState : public OrangeState {
@@ -87,26 +86,28 @@ protected:
     void OnStateUpdate() override;
 };
 
-class OrangeChaseState : public OrangeState {
-public:
-    using OrangeState::OrangeState;
-    Characters::Character* enemy = nullptr;
-    Engine::Vector3 lastEnemyPosition{0.f};
+class OrangeChaseState;
+class OrangeAttackState;
 
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
-    void OnStateUpdate() override;
-    void OnStateExit(Kestrune::Fsm::State* to) override;
+// Orange chases at a very high acceleration and turns to its victim instead of dashing; it
+// has its own idle and route walk and no follow.
+struct OrangeHunt {
+    using Monster = Orange;
+    using State = OrangeState;
+    using Idle = OrangeIdleState;
+    using Chase = OrangeChaseState;
+    using Attack = OrangeAttackState;
+    static constexpr bool ChaseRuns = true;
+    static constexpr float ChaseAcceleration = 999.f;
+    static constexpr float AttackAcceleration = 0.f;
+    static constexpr bool Dashes = false;
 };
 
-class OrangeAttackState : public OrangeState {
-public:
-    using OrangeState::OrangeState;
-    Runner* enemy = nullptr;
-    Engine::Vector3 targetPosition{0.f};
-
-protected:
-    void OnStateEnter(Kestrune::Fsm::State* from, const std::any& data) override;
+class OrangeChaseState final : public HunterChaseState<OrangeHunt> {
+    using HunterChaseState::HunterChaseState;
+};
+class OrangeAttackState final : public HunterAttackState<OrangeHunt> {
+    using HunterAttackState::HunterAttackState;
 };
 
 }  // namespace Cragwatch

@@ -53,73 +53,39 @@ void Purple::Reposition() {
 
 void Purple::Initialize() {
     Character::Initialize();
-    currentAttackingEnemy.Reset(nullptr);
-    IsAttackingEnemy = false;
+    MonsterKit::ResetAttack(*this);
 }
 
 void Purple::InitStateMachine() {
     Character::InitStateMachine();
-    states_.clear();
-    states_.push_back(std::make_unique<PurpleIdleState>(*this));
-    states_.push_back(std::make_unique<PurpleAttackState>(*this));
-    GetStateMachine()->InitStates({states_[0].get(), states_[1].get()});
-    GetStateMachine()->ChangeState<PurpleIdleState>();
+    MonsterKit::InitStates<PurpleIdleState, PurpleAttackState>(*this, states_);
 }
 
 void Purple::ListenEvents() {
     Character::ListenEvents();
-    if (!animatorEventListener) return;
-    auto& l = *animatorEventListener;
-    grabToken_ = l.OnGrabEvent.Add([this] { OnGrabEnemy(); });
-    throwToken_ = l.OnThrowEvent.Add([this] { OnThrowEnemy(); });
-    idleToken_ = l.OnIntoIdleStateEvent.Add([this] { OnIntoIdleState(); });
-    hitToken_ = l.OnHitEvent.Add([this](int i) { OnHit(i); });
+    attackEvents_.Listen(*this);
 }
 
 void Purple::StopListenEvents() {
     Character::StopListenEvents();
-    if (animatorEventListener) {
-        auto& l = *animatorEventListener;
-        l.OnGrabEvent.Remove(grabToken_);
-        l.OnThrowEvent.Remove(throwToken_);
-        l.OnIntoIdleStateEvent.Remove(idleToken_);
-        l.OnHitEvent.Remove(hitToken_);
-    }
-    grabToken_ = throwToken_ = idleToken_ = 0;
-    hitToken_ = 0;
+    attackEvents_.Stop(animatorEventListener.Get());
 }
 
 void Purple::OnAttack(Runner& enemy) {
-    currentAttackingEnemy.Reset(&enemy);
-    IsAttackingEnemy = true;
-    IsGrapedEnemy = false;
-    if (enemy.IsPlayer && killCamera) killCamera->Activate();
+    MonsterKit::BeginAttack(*this, enemy);
 }
 
 void Purple::OnGrabEnemy() {
-    Runner* victim = currentAttackingEnemy.Get();
-    if (!victim) return;
-    IsGrapedEnemy = true;
-    victim->OnBeingDragged();
-    victim->DetachFov();
-    victim->SetBlobShadowActive(false);
-    if (grabSlot) MonsterKit::Hold(*victim, *grabSlot);
+    MonsterKit::GrabVictim(*this, true);
 }
 
 void Purple::OnHit(int) {
     if (blood) blood->Emit(BloodPerBlow);
-    if (hitAudioCollection && audioSource) hitAudioCollection->PlayRandom(*audioSource);
-    Runner* victim = currentAttackingEnemy.Get();
-    if (victim && victim->IsPlayer && bloodUIEvent) bloodUIEvent->Raise(HitBlood);
+    MonsterKit::Blow(*this, HitBlood);
 }
 
 void Purple::OnThrowEnemy() {
-    Runner* victim = currentAttackingEnemy.Get();
-    if (!victim) return;
-    if (victim->IsPlayer && killCamera) killCamera->OnComplete();
-    MonsterKit::Release(*victim);
-    victim->OnBeingThrown(false, Vec3::Zero);
-    currentAttackingEnemy.Reset(nullptr);
+    MonsterKit::ThrowVictim(*this, false, Vec3::Zero);
 }
 
 void Purple::OnIntoIdleState() {

@@ -14,11 +14,10 @@
 #include "game/audio/AudioClipCollection.h"
 #include "game/characters/Character.h"
 #include "game/monsters/KillCamera.h"
+#include "game/monsters/MonsterKit.h"
 #include "game/world/RectArea.h"
 
 namespace Cragwatch {
-
-class Runner;
 
 class Purple : public Characters::Character {
 public:
@@ -66,8 +65,7 @@ private:
     std::vector<Engine::Ref<Engine::SceneObject>> purpleManholes_;
     bool manholesSet_ = false;
     std::vector<std::unique_ptr<Kestrune::Fsm::State>> states_;
-    Engine::Event<>::Token grabToken_ = 0, throwToken_ = 0, idleToken_ = 0;
-    Engine::Event<int>::Token hitToken_ = 0;
+    MonsterKit::AttackEvents attackEvents_;
 };
 
 class PurpleState : public Characters::CharacterState {

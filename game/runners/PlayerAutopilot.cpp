@@ -1,6 +1,7 @@
 #include "game/runners/PlayerAutopilot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -8,6 +9,7 @@
 #include "game/characters/MovableCharacter.h"
 #include "game/runners/PlayerStates.h"
 #include "game/runners/Runner.h"
+#include "game/world/RectArea.h"
 
 namespace Cragwatch {
 
@@ -69,12 +71,13 @@ Characters::Character* PlayerAutopilot::NoticedMonster(Runner& runner) const {
                       runner.CanSee(m->Position(), runner.stat->viewRadius, runner.stat->viewAngle);
         bool beside =
             sq <= nearDistance * nearDistance && runner.CanSee(m->Position(), nearDistance, 360.f);
-        // Its cone is drawn on the ground: standing in it, near, is being seen.
+        // Its cone is drawn on the ground: standing in it is being seen.
         bool seesMe = false;
         if (auto* mc = dynamic_cast<Characters::MovableCharacter*>(m); mc && mc->stat)
-            seesMe = sq <= nearDistance * nearDistance &&
-                     mc->CanSee(me, mc->stat->viewRadius, mc->stat->viewAngle);
-        if ((inCone || beside || seesMe) && (!best || sq < bestSq)) {
+            seesMe = mc->CanSee(me, mc->stat->viewRadius, mc->stat->viewAngle);
+        // One in sight that looks elsewhere is a threat only once it is close.
+        bool threat = seesMe || ((inCone || beside) && sq < closeDistance * closeDistance);
+        if (threat && (!best || sq < bestSq)) {
             best = m;
             bestSq = sq;
         }
@@ -90,6 +93,7 @@ Cragwatch::CollectBox* PlayerAutopilot::SafeBox(Runner& runner) {
     auto watched = [&](const Cragwatch::CollectBox& b, float distance) {
         if (!runner.enemyCollection) return false;
         const Vector3 at = b.Owner().Position();
+        if (InLurkZone(runner, at, zoneMargin)) return true;
         for (Characters::Character* m : runner.enemyCollection->list) {
             if (!m || (m->stat && m->stat->viewRadius <= NoCone)) continue;
             Vector3 d = m->Position() - at;
@@ -132,6 +136,16 @@ Cragwatch::CollectBox* PlayerAutopilot::SafeBox(Runner& runner) {
     // Everything left is out of reach: try them all again.
     if (!best && !skipped_.empty()) skipped_.clear();
     Cragwatch::CollectBox* chosen = best ? best : runner.GetNearestCollectBox();
+    // All watched: still never one that lies in a catch zone.
+    if (!best && chosen && InLurkZone(runner, chosen->Owner().Position(), zoneMargin)) {
+        chosen = nullptr;
+        for (Cragwatch::CollectBox* b : list)
+            if (b && !b->Carrying && !b->Goaled &&
+                !InLurkZone(runner, b->Owner().Position(), zoneMargin)) {
+                chosen = b;
+                break;
+            }
+    }
     if (chosen != boxTarget_) {
         boxBest_ = 1e9f;
         boxStuck_ = 0.f;
@@ -164,83 +178,197 @@ Tunnel* PlayerAutopilot::EscapeTunnel(Runner& runner, const Vector3& monster) co
     return best;
 }
 
+bool PlayerAutopilot::InLurkZone(Runner& runner, const Vector3& at, float margin) const {
+    if (!runner.enemyCollection) return false;
+    for (Characters::Character* m : runner.enemyCollection->list) {
+        // Only a monster without a cone has a catch zone, and that zone is drawn.
+        if (!m || !m->stat || m->stat->viewRadius > NoCone) continue;
+        const RectArea* z = m->Owner().GetComponentInChildren<RectArea>();
+        if (!z) continue;
+        Vector3 p = z->Owner().InverseTransformPoint(at);
+        if (z->min.x - margin < p.x && p.x < z->max.x + margin && z->min.z - margin < p.z &&
+            p.z < z->max.z + margin)
+            return true;
+    }
+    return false;
+}
+
+Vector2 PlayerAutopilot::AroundZones(Runner& runner, Vector2 stick) const {
+    if (glm::length(stick) < 1e-4f) return stick;
+    const Vector3 me = runner.Position();
+    auto clear = [&](Vector2 d) {
+        return !InLurkZone(runner, me + Vector3(d.x, 0.f, d.y) * zoneLookAhead, zoneMargin);
+    };
+    // Standing in one already (it moved under the runner): any way that leaves it.
+    if (clear(stick) || InLurkZone(runner, me, 0.f)) return stick;
+    for (float deg : {30.f, -30.f, 60.f, -60.f, 90.f, -90.f, 120.f, -120.f}) {
+        float a = glm::radians(deg), c = std::cos(a), sn = std::sin(a);
+        Vector2 d(stick.x * c - stick.y * sn, stick.x * sn + stick.y * c);
+        if (clear(d)) return d;
+    }
+    return Vector2(0.f);  // hemmed in by a zone: wait for the lurker to jump elsewhere
+}
+
+Vector2 PlayerAutopilot::BoxWalk(Runner& runner, const Vector3& monster, const Vector3* goal) {
+    Vector3 away = runner.Position() - monster;
+    away.y = 0.f;
+    away = Normalized(away);
+    Vector3 dir = away;
+    if (goal) {
+        // On towards the objective while that does not lead back at the monster.
+        Vector2 to = SteerTo(runner, *goal);
+        Vector3 obj(to.x, 0.f, to.y);
+        if (glm::dot(obj, away) > -0.2f) dir = Normalized(obj + away);
+    }
+    if (SqrMagnitude(dir) < 1e-6f) return Vector2(0.f);
+    return Flat(runner.GetEscapeDir(dir, runner.AgentRadius()));
+}
+
+Characters::Character* PlayerAutopilot::NearestConeMonster(Runner& runner, float& dist) const {
+    Characters::Character* best = nullptr;
+    dist = 1e9f;
+    if (!runner.enemyCollection) return best;
+    const Vector3 me = runner.Position();
+    for (Characters::Character* m : runner.enemyCollection->list) {
+        if (!m || (m->stat && m->stat->viewRadius <= NoCone)) continue;
+        Vector3 d = m->Position() - me;
+        // Only what is on screen around the runner counts.
+        float dd = std::sqrt(d.x * d.x + d.z * d.z);
+        if (dd < dist &&
+            (dd <= nearDistance || runner.CanSee(m->Position(), hideDistance, 360.f))) {
+            best = m;
+            dist = dd;
+        }
+    }
+    return best;
+}
+
 void PlayerAutopilot::Decide(Runner& runner) {
     if (!runner.Alive() || runner.Jumping) {
         SetStick(Vector2(0.f));
         return;
     }
-    // A monster close in the cone: stop, then press the box button; climb out once calm.
     Characters::Character* monster = NoticedMonster(runner);
-    bool near = monster != nullptr;
-    if (fleeFor_ > 0.f) {
-        // Out of a box that did not help: run from the monster along a free line.
-        fleeFor_ -= Time::DeltaTime();
-        mode_ = Mode::Flee;
-        if (monster) {
-            Vector3 away = runner.Position() - monster->Position();
-            away.y = 0.f;
-            fleeLine_ = runner.GetEscapeDir(Normalized(away), runner.AgentRadius());
-            if (Tunnel* t = EscapeTunnel(runner, monster->Position())) {
-                SetStick(SteerTo(runner, t->Owner().Position()));
-                return;
-            }
-        }
-        SetStick(Flat(fleeLine_));
-        return;
+    const bool near = monster != nullptr;
+    float dist = 1e9f;
+    if (monster) {
+        Vector3 d = monster->Position() - runner.Position();
+        dist = std::sqrt(d.x * d.x + d.z * d.z);
     }
     auto* state = runner.GetStateMachine() ? runner.GetStateMachine()->CurrentState() : nullptr;
-    bool inBox =
+    const bool inBox =
         dynamic_cast<PlayerIdleBoxState*>(state) || dynamic_cast<PlayerMoveBoxState*>(state);
-    // Seen out in the open with a tunnel at hand on the far side: out through it.
-    if (near && !inBox) {
+
+    if (inBox) {
+        mode_ = Mode::Hide;
+        hidePhase_ = 2;
+        // While the box opens the stick and the button do nothing.
+        if (!runner.IsHideInBox) {
+            SetStick(Vector2(0.f));
+            return;
+        }
+        calm_ = near ? 0.f : calm_ + Time::DeltaTime();
+        hiddenFor_ += Time::DeltaTime();
+        // Out again once nothing has been seen for a while and no monster is about; the box
+        // button works only with the stick released.
+        float aroundDist = 0.f;
+        Characters::Character* around = NearestConeMonster(runner, aroundDist);
+        if (calm_ >= hideCalmSeconds && aroundDist > leaveDistance) {
+            if (!runner.StopInput()) {
+                SetStick(Vector2(0.f));
+                return;
+            }
+            runner.OnBoxClicked();
+            hiddenFor_ = 0.f;
+            SetStick(Vector2(0.f));
+            return;
+        }
+        // A monster about: nobody can see into the box, so it walks off in it, away from
+        // the monster and on towards the goal or the box it was after where that is free.
+        if (near && dist < boxWalkDistance) {
+            Vector3 objective = runner.HasCollect() ? runner.GoalPosition() : Vector3(0.f);
+            Cragwatch::CollectBox* box = runner.HasCollect() ? nullptr : SafeBox(runner);
+            if (box) objective = box->Owner().Position();
+            const bool has = runner.HasCollect() || box;
+            SetStick(BoxWalk(runner, monster->Position(), has ? &objective : nullptr));
+            return;
+        }
+        // Calm, but one still stands about: walk off in the box until it is far enough.
+        if (calm_ >= hideCalmSeconds && around) {
+            SetStick(BoxWalk(runner, around->Position(), nullptr));
+            return;
+        }
+        SetStick(Vector2(0.f));
+        return;
+    }
+    hiddenFor_ = 0.f;
+
+    if (near) {
+        calm_ = 0.f;
+        // A tunnel at hand on the far side: out through it.
         if (Tunnel* t = EscapeTunnel(runner, monster->Position())) {
             mode_ = Mode::Flee;
             hidePhase_ = 0;
             SetStick(SteerTo(runner, t->Owner().Position()));
             return;
         }
-    }
-    if (near || inBox) {
-        mode_ = Mode::Hide;
-        if (near) calm_ = 0.f;
-        SetStick(Vector2(0.f));
-        if (!inBox) {
-            // The button works only with the stick released: release first, tap next frame.
-            if (hidePhase_ == 0 || !runner.StopInput())
-                hidePhase_ = 1;
-            else
-                runner.OnBoxClicked();
+        // Too near to open the box in time: run, the runner is the quicker.
+        if (dist < hideMinDistance) {
+            mode_ = Mode::Flee;
+            hidePhase_ = 0;
+            Vector3 away = runner.Position() - monster->Position();
+            away.y = 0.f;
+            fleeLine_ = runner.GetEscapeDir(Normalized(away), runner.AgentRadius());
+            SetStick(AroundZones(runner, Flat(fleeLine_)));
             return;
         }
-        hidePhase_ = 2;
-        if (!near) calm_ += Time::DeltaTime();
-        if (runner.IsHideInBox) hiddenFor_ += Time::DeltaTime();
-        bool timedOut = hiddenFor_ >= maxHideSeconds;
-        if ((calm_ >= hideCalmSeconds || timedOut) && runner.IsHideInBox) {
-            runner.OnBoxClicked();
-            hiddenFor_ = 0.f;
-            if (timedOut && near) {
-                fleeFor_ = fleeSeconds;
-                fleeLine_ = Vector3(0.f);
+        // Farther off, and the way on leads away from it: go on, the runner is the quicker.
+        {
+            Cragwatch::CollectBox* box =
+                runner.HasCollect() && !runner.CanCollectMore() ? nullptr : SafeBox(runner);
+            const bool deliver = runner.HasCollect() && !box;
+            if (deliver || box) {
+                Vector3 target = deliver ? runner.GoalPosition() : box->Owner().Position();
+                Vector2 on = SteerTo(runner, target);
+                Vector2 away = Flat(runner.Position() - monster->Position());
+                if (glm::dot(on, away) > goOnDot) {
+                    mode_ = deliver ? Mode::Deliver : Mode::Collect;
+                    hidePhase_ = 0;
+                    SetStick(AroundZones(runner, on));
+                    return;
+                }
             }
         }
+        // Stop, then press the box button (it works only with the stick released).
+        mode_ = Mode::Hide;
+        SetStick(Vector2(0.f));
+        if (hidePhase_ == 0 || !runner.StopInput())
+            hidePhase_ = 1;
+        else
+            runner.OnBoxClicked();
         return;
     }
     hidePhase_ = 0;
     calm_ = 0.f;
-    hiddenFor_ = 0.f;
 
-    // Carry what can be carried, then deliver: a full stack, or nothing left to pick up.
+    // Carry what can be carried, then deliver: a full stack, nothing left to pick up, or a
+    // next box that is not on the way to the goal.
     // Boxes with a monster beside them wait while there are others.
     Cragwatch::CollectBox* box = runner.CanCollectMore() ? SafeBox(runner) : nullptr;
+    if (box && runner.HasCollect()) {
+        const Vector3 me = runner.Position(), at = box->Owner().Position();
+        const Vector3 goal = runner.GoalPosition();
+        auto flat = [](Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); };
+        if (flat(at - me) + flat(goal - at) > flat(goal - me) + detourDistance) box = nullptr;
+    }
     if (runner.HasCollect() && (!box || !runner.CanCollectMore())) {
         mode_ = Mode::Deliver;
-        SetStick(SteerTo(runner, runner.GoalPosition()));
+        SetStick(AroundZones(runner, SteerTo(runner, runner.GoalPosition())));
         return;
     }
     if (box) {
         mode_ = Mode::Collect;
-        SetStick(SteerTo(runner, box->Owner().Position()));
+        SetStick(AroundZones(runner, SteerTo(runner, box->Owner().Position())));
         return;
     }
     mode_ = Mode::Idle;
@@ -260,12 +388,18 @@ void PlayerAutopilot::Fields(FieldVisitor& f) {
     f("hideDistance", hideDistance);
     f("nearDistance", nearDistance);
     f("hideCalmSeconds", hideCalmSeconds);
-    f("maxHideSeconds", maxHideSeconds);
-    f("fleeSeconds", fleeSeconds);
     f("replanSeconds", replanSeconds);
     f("boxDangerDistance", boxDangerDistance);
     f("tunnelDistance", tunnelDistance);
     f("stuckSeconds", stuckSeconds);
+    f("closeDistance", closeDistance);
+    f("hideMinDistance", hideMinDistance);
+    f("leaveDistance", leaveDistance);
+    f("boxWalkDistance", boxWalkDistance);
+    f("detourDistance", detourDistance);
+    f("goOnDot", goOnDot);
+    f("zoneMargin", zoneMargin);
+    f("zoneLookAhead", zoneLookAhead);
 }
 
 }  // namespace Cragwatch

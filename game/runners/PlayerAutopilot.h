@@ -31,11 +31,24 @@ public:
     float hideDistance = 10.f;
     // A monster this near is noticed all round (it is on screen next to the runner).
     float nearDistance = 7.f;
-    // Seconds without seeing a monster before it climbs out again.
+    // A monster in sight is a threat when its cone holds the runner or it is this near.
+    float closeDistance = 4.5f;
+    // Seconds without seeing a monster before it climbs out again, and only while no monster
+    // is nearer than leaveDistance.
     float hideCalmSeconds = 1.5f;
-    // Hidden this long with a monster still about, it climbs out and runs for fleeSeconds.
-    float maxHideSeconds = 6.f;
-    float fleeSeconds = 3.f;
+    float leaveDistance = 8.f;
+    // A monster nearer than this when noticed would catch it while the box opens: it runs.
+    float hideMinDistance = 6.5f;
+    // Seen from farther than hideMinDistance, it goes on instead of hiding when its way on
+    // points away from the monster at least this much (the cosine of the angle between).
+    float goOnDot = 0.5f;
+    // Hidden with a monster nearer than this, it walks away in the box.
+    float boxWalkDistance = 9.f;
+    // Carrying, a next box that adds more than this to the way to the goal waits.
+    float detourDistance = 8.f;
+    // The drawn catch zones are kept this far off, looking this far ahead of the runner.
+    float zoneMargin = 1.f;
+    float zoneLookAhead = 2.f;
     // The way is planned again this often (seconds), or whenever the target moves on.
     float replanSeconds = 0.5f;
     // A box with a monster this near is left for later while another is free.
@@ -65,6 +78,17 @@ private:
     Characters::Character* NoticedMonster(Runner& runner) const;
     // The nearest free box without a monster beside it, else the nearest box.
     CollectBox* SafeBox(Runner& runner);
+    // Whether `at` lies in the drawn catch zone of a monster without a cone, widened by
+    // `margin`.
+    bool InLurkZone(Runner& runner, const Engine::Vector3& at, float margin) const;
+    // The stick turned as little as it takes so the way ahead stays out of those zones.
+    Engine::Vector2 AroundZones(Runner& runner, Engine::Vector2 stick) const;
+    // The stick for walking in the box: away from the monster, on towards `goal` (when set)
+    // where that does not lead back at it, along a free line.
+    Engine::Vector2 BoxWalk(Runner& runner, const Engine::Vector3& monster,
+                            const Engine::Vector3* goal);
+    // The nearest monster with a cone that is on screen around the runner, and how far it is.
+    Characters::Character* NearestConeMonster(Runner& runner, float& dist) const;
     // The nearest tunnel within tunnelDistance whose way in does not lead at the monster.
     Tunnel* EscapeTunnel(Runner& runner, const Engine::Vector3& monster) const;
 
@@ -76,7 +100,6 @@ private:
     float replanIn_ = 0.f;
     float calm_ = 0.f;
     float hiddenFor_ = 0.f;
-    float fleeFor_ = 0.f;
     Engine::Vector3 fleeLine_{0.f};
     CollectBox* boxTarget_ = nullptr;
     float boxBest_ = 1e9f;

@@ -61,10 +61,7 @@ const std::regex HashLine(R"(match state [0-9a-f]{16})");
 }  // namespace
 
 TEST_F(MatchRunTest, EveryChapterPlaysToAResult) {
-    // chapter06 with seed 3 is left out while a known fault stands: after a revive, a second
-    // catch by Purple never throws the player, so the match waits for a result that never
-    // comes and the run ends at its frame limit.
-    const std::vector<int> chapters = {1, 2, 3, 4, 5, 7};
+    const std::vector<int> chapters = {1, 2, 3, 4, 5, 6, 7};
     std::vector<std::future<MatchRun>> runs;
     for (int i : chapters)
         runs.push_back(std::async(std::launch::async, [this, i] {

@@ -157,6 +157,47 @@ TEST_F(AnimatorTest, EventsOfAClipThatDoesNotLoopFireOnlyOnce) {
     EXPECT_EQ(log.seen, (std::vector<std::string>{"OnThrow"}));
 }
 
+TEST_F(AnimatorTest, AOneShotAskedForAgainStartsOverWhileALoopKeepsItsCycle) {
+    // A one-shot held on its last frame (nothing plays after it) is asked for again by a
+    // second attack: it must run again, events and all, with or without a fade, and also
+    // when asked for again before it ended (the abandoned pass fires nothing more).
+    AnimationClip once = Slide("once", 0.f, 1.f, 1.f, false);
+    once.AddEvent(0.5f, "OnGrab");
+    once.AddEvent(0.9f, "OnThrow");
+    controller.AddState(0, "once", &once);
+    auto& log = model.AddComponent<EventLog>();
+    Animator& a = Make();
+    struct Case {
+        const char* what;
+        float fade;
+        int framesBefore;  // 0.25 s frames played before asking again
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ended, cross-faded", 0.1f, 8, {"OnGrab", "OnThrow", "OnGrab", "OnThrow"}},
+        {"ended, cut", 0.f, 8, {"OnGrab", "OnThrow", "OnGrab", "OnThrow"}},
+        {"half-way, cross-faded", 0.1f, 3, {"OnGrab", "OnGrab", "OnThrow"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.seen.clear();
+        a.Play("left", 0);
+        a.Update(0.f);
+        a.CrossFade("once", c.fade, 0);
+        for (int i = 0; i < c.framesBefore; ++i) a.Update(0.25f);
+        a.CrossFade("once", c.fade, 0);
+        EXPECT_EQ(a.NormalizedTime(0), 0.f);
+        for (int i = 0; i < 8; ++i) a.Update(0.25f);
+        EXPECT_EQ(log.seen, c.expected);
+        EXPECT_NEAR(ArmX(a), 1.f, 1e-5f);
+    }
+    a.Play("sweep", 0);
+    a.Update(0.5f);
+    a.CrossFade("sweep", 0.1f, 0);  // a loop already playing keeps its time
+    EXPECT_NEAR(a.NormalizedTime(0), 0.5f, 1e-5f);
+    EXPECT_FALSE(a.IsInTransition(0));
+}
+
 TEST_F(AnimatorTest, UnhandledEventIsReportedOnceAndPlayOfUnknownStateIsHarmless) {
     sweep.AddEvent(0.1f, "OnNobodyListens");
     Animator& a = Make();

@@ -258,3 +258,25 @@ TEST_F(PurpleOrangeTest, OrangeWaitsLongAfterARouteBrieflyAfterAChaseAndResumesI
     EXPECT_FALSE(OrangeRoute::Of(graph).GetPath());  // the route ends with its last point
     EXPECT_GT(idle->idleDuration, 4.5f);
 }
+
+// Purple plays no clip between attacks, so its controller still holds the attack clip when
+// the next victim comes: the second attack must still grab, beat and throw.
+TEST_F(PurpleOrangeTest, PurpleThrowsTheRevivedPlayerAgainOnASecondCatch) {
+    auto& purple = MakePurple({0, 0, 0});
+    Count<> throws;
+    thrown.AddListener(&throws);
+    Runner& r = Prey("Player", {20, 0, 0});
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        r.Wrap({1, 0, 0});
+        for (int i = 0; i < 300 && !r.BeingAttacked; ++i) Frames(1);
+        ASSERT_TRUE(r.BeingAttacked);
+        for (int i = 0; i < 400 && throws.n < round; ++i) Frames(1);
+        EXPECT_EQ(throws.n, round);
+        EXPECT_EQ(r.Owner().Parent(), nullptr);
+        EXPECT_TRUE(InState<PurpleIdleState>(purple));
+        r.Revive();
+        Frames(1);
+    }
+    thrown.RemoveListener(&throws);
+}

@@ -3,6 +3,29 @@
 
 using namespace RunnersTest;
 
+namespace {
+// A player at the origin, a box 8 ahead (+z) and the autopilot with the given threat
+// distances; the monster is put on the way by the test.
+std::pair<Runner&, PlayerAutopilot&> BoxBeyondAMonster(RunnersFixture& f, RunnerVariable& player,
+                                                       float closeDistance, float hideMinDistance) {
+    f.isMatchBegan.SetValue(true);
+    f.MakeBox({0, 0, 8});
+    Runner& r = f.MakeRunner("Player", {0, 0, 0}, true);
+    player.SetValue(&r);
+    auto& pilot = f.S()
+                      .CreateObject("Autopilot")
+                      .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
+                          p.player = &player;
+                          p.inputHandlerData = &f.input;
+                          p.ticker = &f.ticker;
+                          p.earlyTick = true;
+                          p.closeDistance = closeDistance;
+                          p.hideMinDistance = hideMinDistance;
+                      });
+    return {r, pilot};
+}
+}  // namespace
+
 TEST_F(RunnersFixture, AScriptedStickPicksUpDeliversJumpsAndHides) {
     isMatchBegan.SetValue(true);
     auto [in, out] = MakeTunnelPair({5, 0, 7.5f}, {-12, 0, -12});
@@ -62,18 +85,9 @@ TEST_F(RunnersFixture, TheAutopilotWinsASmallRoundThroughTheStickAlone) {
 }
 
 TEST_F(RunnersFixture, TheAutopilotHidesFromAMonsterInItsConeAndComesOutWhenItIsGone) {
-    isMatchBegan.SetValue(true);
-    MakeBox({0, 0, 8});
+    // The monster stands on the way to the box, far enough to hide from in time.
     RunnerVariable player;
-    Runner& r = MakeRunner("Player", {0, 0, 0}, true);
-    player.SetValue(&r);
-    auto& pilot = S().CreateObject("Autopilot")
-                      .AddConfiguredComponent<PlayerAutopilot>([&](PlayerAutopilot& p) {
-                          p.player = &player;
-                          p.inputHandlerData = &input;
-                          p.ticker = &ticker;
-                          p.earlyTick = true;
-                      });
+    auto [r, pilot] = BoxBeyondAMonster(*this, player, 8.f, 3.f);
     Monster& m = MakeMonster({0, 0, 4});
     Seconds(1.5f);
     EXPECT_EQ(pilot.CurrentMode(), PlayerAutopilot::Mode::Hide);
@@ -82,4 +96,15 @@ TEST_F(RunnersFixture, TheAutopilotHidesFromAMonsterInItsConeAndComesOutWhenItIs
     Seconds(3.f);
     EXPECT_FALSE(r.IsHideInBox);
     EXPECT_NE(pilot.CurrentMode(), PlayerAutopilot::Mode::Hide);
+}
+
+TEST_F(RunnersFixture, TheAutopilotRunsFromAMonsterTooNearToHideFromInTime) {
+    RunnerVariable player;
+    auto [r, pilot] = BoxBeyondAMonster(*this, player, 4.5f, 6.5f);
+    Monster& m = MakeMonster({0, 0, 3});
+    Frames(2);
+    EXPECT_EQ(pilot.CurrentMode(), PlayerAutopilot::Mode::Flee);
+    Seconds(0.5f);
+    EXPECT_FALSE(r.IsHideInBox);
+    EXPECT_GT(glm::length(r.Position() - m.Position()), 4.f);  // off, away from it
 }
