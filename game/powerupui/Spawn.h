@@ -18,7 +18,12 @@ T* SpawnWidget(Kestrune::Pools::Pools* pools, const Engine::ObjectTemplate& pref
         widget = Engine::Instantiate(prefab, &parent).GetComponent<T>();
         if (widget) widget->Initialize();
     }
-    if (widget) widget->Owner().SetLocalPosition(Engine::Vector3(0.f));
+    // Reset to the parent's origin: a pooled object keeps the world scale it was parked at.
+    if (widget) {
+        widget->Owner().SetLocalPosition(Engine::Vector3(0.f));
+        widget->Owner().SetLocalRotation(Engine::Identity());
+        widget->Owner().SetLocalScale(Engine::Vector3(1.f));
+    }
     return widget;
 }
 
