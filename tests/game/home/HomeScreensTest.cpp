@@ -450,6 +450,9 @@ TEST_F(HomeScreens, EveryScreenFitsTheSafeAreaAtAnyWindowSize) {
         Popup<ShopPopup>().Close();
         Run(30);
         Tap(Popup<HomePopup>().settingsButton->Owner());
+        check(Popup<Cragwatch::UI::PausePopup>(), "settings");
+        Shot("settings-" + size);
+        Tap(Popup<Cragwatch::UI::PausePopup>().changeNameBtn->Owner());
         check(Popup<ChangeNamePopup>(), "change name");
         Shot("change-name-" + size);
     }
