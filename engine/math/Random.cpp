@@ -70,14 +70,22 @@ int Random::Range(int min, int max) {
 
 Vector3 Random::InsideUnitSphere() {
     for (;;) {
-        Vector3 p(Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f));
+        // One statement per draw: the order of a call's arguments is up to the compiler, and
+        // a seeded run must place things alike on every build. z, y, x is the order the
+        // checked-in match states were made with.
+        float z = Range(-1.f, 1.f);
+        float y = Range(-1.f, 1.f);
+        float x = Range(-1.f, 1.f);
+        Vector3 p(x, y, z);
         if (glm::dot(p, p) <= 1.f) return p;
     }
 }
 
 Vector2 Random::InsideUnitCircle() {
     for (;;) {
-        Vector2 p(Range(-1.f, 1.f), Range(-1.f, 1.f));
+        float y = Range(-1.f, 1.f);  // y first, as above
+        float x = Range(-1.f, 1.f);
+        Vector2 p(x, y);
         if (glm::dot(p, p) <= 1.f) return p;
     }
 }

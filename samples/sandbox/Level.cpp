@@ -98,7 +98,9 @@ std::vector<Vector3> ScatterBoxes(Random& random, int count) {
     std::vector<Vector3> spots;
     // Bounded: a crowded arena gives fewer boxes rather than a hang.
     for (int tries = 0; tries < 400 && static_cast<int>(spots.size()) < count; ++tries) {
-        Vector3 p(random.Range(-H + 2.f, H - 2.f), 0.f, random.Range(-H + 2.f, H - 2.f));
+        float z = random.Range(-H + 2.f, H - 2.f);  // one draw a statement: a defined order
+        float x = random.Range(-H + 2.f, H - 2.f);
+        Vector3 p(x, 0.f, z);
         NavMeshHit hit;
         // On the mesh and a little away from its edges (walls).
         if (!nav.SamplePosition(p, hit, 0.3f)) continue;

@@ -72,6 +72,31 @@ TEST(Random, RangesHonourTheirBoundsAndSeedsRepeat) {
     EXPECT_EQ(a.Range(5, 5), 5);
 }
 
+// A seeded match places its spawns and stroll targets with these, so their coordinates come
+// from the stream in one order on every compiler: z, then y, then x.
+TEST(Random, PointsTakeTheirCoordinatesInAFixedOrder) {
+    for (uint64_t seed : {1ull, 2ull, 3ull, 42ull, 977ull}) {
+        Random a(seed), b(seed);
+        for (int i = 0; i < 50; ++i) {
+            Vector3 p = a.InsideUnitSphere();
+            Vector3 q;
+            do {
+                q.z = b.Range(-1.f, 1.f);
+                q.y = b.Range(-1.f, 1.f);
+                q.x = b.Range(-1.f, 1.f);
+            } while (glm::dot(q, q) > 1.f);
+            ASSERT_EQ(p, q) << "seed " << seed << ", point " << i;
+            Vector2 u = a.InsideUnitCircle();
+            Vector2 v;
+            do {
+                v.y = b.Range(-1.f, 1.f);
+                v.x = b.Range(-1.f, 1.f);
+            } while (glm::dot(v, v) > 1.f);
+            ASSERT_EQ(u, v) << "seed " << seed << ", point " << i;
+        }
+    }
+}
+
 TEST(Random, FloatRangesNeverPassTheirEnds) {
     struct Case {
         float min, max, t, expect;
