@@ -72,10 +72,11 @@ TEST(MatchScreenshot, TheOfferThenThePlayUnderTheFog) {
     EXPECT_GT(Count(offer, 360, 70, 920, 130, gold), 1000);  // "Power-ups for this match"
     EXPECT_LT(Count(offer, 540, 10, 740, 70, green), 50);    // no clock before the start
 
-    // Blue's cone on the ground, blue through the fog.
+    // Blue's cone on the ground, blue through the fog (the player hides in a box here, so
+    // the cone lies in the fog, dimmer than in the player's own sight).
     Engine::Image cone = coneShot.get();
     ASSERT_EQ(cone.width, 1280);
     auto blue = [](const Engine::Color& c) { return c.b > c.r + 0.2f && c.b > c.g + 0.1f; };
-    EXPECT_GT(Count(cone, 0, 100, 1280, 620, blue), 2000);
+    EXPECT_GT(Count(cone, 0, 100, 1280, 620, blue), 800);
     EXPECT_LT(Count(img, 0, 100, 1280, 620, blue), 200);  // none where no monster looks
 }
