@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/math/Random.h"
+#include "engine/render/Paint2D.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
 
@@ -17,52 +18,7 @@ using Engine::Color;
 using Engine::Texture;
 using Engine::TextureAsset;
 using Engine::Vector2;
-
-// Distance functions (negative inside), in pixels.
-float RoundedBox(Vector2 p, Vector2 centre, Vector2 half, float r) {
-    Vector2 q = glm::abs(p - centre) - half + Vector2(r);
-    return glm::length(glm::max(q, Vector2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - r;
-}
-float Circle(Vector2 p, Vector2 centre, float r) {
-    return glm::length(p - centre) - r;
-}
-float Segment(Vector2 p, Vector2 a, Vector2 b, float r) {
-    Vector2 pa = p - a, ba = b - a;
-    float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
-    return glm::length(pa - ba * h) - r;
-}
-// Convex polygon, corners in either winding.
-float Convex(Vector2 p, std::initializer_list<Vector2> pts) {
-    const Vector2* v = pts.begin();
-    size_t n = pts.size();
-    float area = 0.f;
-    for (size_t i = 0; i < n; ++i) {
-        Vector2 a = v[i], b = v[(i + 1) % n];
-        area += a.x * b.y - b.x * a.y;
-    }
-    float outward = area >= 0.f ? 1.f : -1.f;
-    float d = -1e9f;
-    for (size_t i = 0; i < n; ++i) {
-        Vector2 a = v[i], b = v[(i + 1) % n];
-        Vector2 e = glm::normalize(b - a);
-        d = std::max(d, glm::dot(p - a, Vector2(e.y, -e.x) * outward));
-    }
-    return d;
-}
-float Cover(float d) {
-    return std::clamp(0.5f - d, 0.f, 1.f);
-}
-// Paints `c` over what is there, by coverage.
-void Over(Color& dst, Color c, float cover) {
-    float a = c.a * cover;
-    float out = a + dst.a * (1.f - a);
-    if (out <= 0.f) {
-        dst = Color::Clear();
-        return;
-    }
-    auto mix = [&](float s, float d) { return (s * a + d * dst.a * (1.f - a)) / out; };
-    dst = Color(mix(c.r, dst.r), mix(c.g, dst.g), mix(c.b, dst.b), out);
-}
+using namespace Engine::Paint2D;
 
 using Painter = std::function<Color(Vector2)>;
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "engine/render/Paint2D.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
 
@@ -17,44 +18,8 @@ using Engine::Color;
 using Engine::Texture;
 using Engine::TextureAsset;
 using Engine::Vector2;
+using namespace Engine::Paint2D;
 
-// Distance functions in pixels, negative inside.
-float RoundedBox(Vector2 p, Vector2 centre, Vector2 half, float r) {
-    Vector2 q = glm::abs(p - centre) - half + Vector2(r);
-    return glm::length(glm::max(q, Vector2(0.f))) + std::min(std::max(q.x, q.y), 0.f) - r;
-}
-float Circle(Vector2 p, Vector2 centre, float r) {
-    return glm::length(p - centre) - r;
-}
-float Segment(Vector2 p, Vector2 a, Vector2 b, float r) {
-    Vector2 pa = p - a, ba = b - a;
-    float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
-    return glm::length(pa - ba * h) - r;
-}
-// Convex polygon, corners counter-clockwise.
-float Convex(Vector2 p, std::initializer_list<Vector2> pts) {
-    float d = -1e9f;
-    const Vector2* v = pts.begin();
-    size_t n = pts.size();
-    for (size_t i = 0; i < n; ++i) {
-        Vector2 e = glm::normalize(v[(i + 1) % n] - v[i]);
-        d = std::max(d, glm::dot(p - v[i], Vector2(e.y, -e.x)));
-    }
-    return d;
-}
-float Cover(float d) {
-    return std::clamp(0.5f - d, 0.f, 1.f);
-}
-void Over(Color& dst, Color c, float cover) {
-    float a = c.a * cover;
-    float out = a + dst.a * (1.f - a);
-    if (out <= 0.f) {
-        dst = Color::Clear();
-        return;
-    }
-    auto mix = [&](float s, float d) { return (s * a + d * dst.a * (1.f - a)) / out; };
-    dst = Color(mix(c.r, dst.r), mix(c.g, dst.g), mix(c.b, dst.b), out);
-}
 // A shape with a dark outline of `rim` pixels.
 void Inked(Color& dst, float d, Color fill, float rim = 4.f) {
     Over(dst, Color(0.12f, 0.1f, 0.16f), Cover(d - rim));

@@ -1,7 +1,6 @@
 // The game executable renders the sandbox round offscreen and saves the last frame: what anyone
 // gets from `cragwatch --scene sandbox --frames N --screenshot FILE.png`.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <string>
@@ -15,13 +14,7 @@ std::string Exe() {
 }
 
 Engine::Image Load(const std::string& path) {
-    Engine::Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 4);
-    if (!data) return {};
-    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
-    stbi_image_free(data);
-    return img;
+    return Engine::Image::Load(path);
 }
 
 // Pixels of `img` in the rectangle [x0, x1) x [y0, y1) (every second one) that `match`.

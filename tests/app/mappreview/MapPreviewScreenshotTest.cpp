@@ -2,7 +2,6 @@
 // for the chapter. The camera frames the map's centre at the screen's centre, 12.4 pixels to
 // a unit (an orthographic half-height of 29 units over 360 pixels).
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <string>
@@ -12,13 +11,7 @@
 namespace {
 
 Engine::Image Load(const std::string& path) {
-    Engine::Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 4);
-    if (!data) return {};
-    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
-    stbi_image_free(data);
-    return img;
+    return Engine::Image::Load(path);
 }
 
 // The screen pixel over world point (x, z) on the floor.

@@ -2,7 +2,6 @@
 // with the green clock at the top centre and the goal counter at the top left, the fog of war
 // darkening what the player's cone does not uncover, and a monster's cone showing through it.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +12,7 @@
 
 namespace {
 Engine::Image Load(const std::string& path) {
-    Engine::Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &img.width, &img.height, &n, 4);
-    if (!data) return {};
-    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
-    stbi_image_free(data);
-    return img;
+    return Engine::Image::Load(path);
 }
 template <class F>
 int Count(const Engine::Image& img, int x0, int y0, int x1, int y1, F f) {
