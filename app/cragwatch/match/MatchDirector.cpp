@@ -208,11 +208,9 @@ void MatchDirector::Finish(const std::string& result) {
     }
     Time::SetTimeScale(1.f);
     ++s.matchIndex;
-    if (s.FromHome()) {
-        // The result popup goes back home through the loading screen.
-        s.matchIndex = 0;
-        return;
-    }
+    // From home, the result popup goes back home through the loading screen; the next match
+    // home starts takes the next seed.
+    if (s.FromHome()) return;
     bool more = s.matchIndex < s.matchCount;
     if (!more && s.Unattended()) {
         if (s.matchCount > 1) s.WriteSummary(chapter);
