@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <typeindex>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
@@ -26,6 +29,16 @@ Component::~Component() = default;
 
 std::string Component::TypeName() const {
     return Demangle(typeid(*this));
+}
+
+const std::string& Component::CachedTypeName() const {
+    static std::mutex mutex;
+    static std::map<std::type_index, std::string> names;
+    const std::type_index key(typeid(*this));
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = names.find(key);
+    if (it == names.end()) it = names.emplace(key, TypeName()).first;
+    return it->second;
 }
 
 void Component::SetEnabled(bool enabled) {

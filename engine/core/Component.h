@@ -44,6 +44,9 @@ public:
     virtual void Fields(FieldVisitor&) {}
     // Readable type name for logs and the inspector.
     virtual std::string TypeName() const;
+    // The same name, worked out once per type and kept: for lookups by name on hot paths
+    // (event responses), which must not allocate.
+    const std::string& CachedTypeName() const;
 
     // Application notifications, delivered to active and enabled components.
     virtual void OnApplicationPause(bool /*paused*/) {}

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 namespace Kestrune::Events {
 
@@ -52,16 +53,17 @@ void ResponseCall::Invoke(const ResponseArg& forwarded) const {
     if (!object) throw std::logic_error("response call \"" + method + "\" has no target");
     const ResponseMethods::Call* call = ResponseMethods::Find(method);
     if (!call) throw std::logic_error("response call names unknown operation \"" + method + "\"");
-    std::string type = method.substr(0, method.find('.'));
+    const std::string_view type = std::string_view(method).substr(0, method.find('.'));
     Engine::Object* receiver = nullptr;
     if (type == "SceneObject") {
         receiver = object;
     } else {
         for (auto& c : object->Components())
-            if (!receiver && !c->IsDestroyed() && c->TypeName() == type) receiver = c.get();
+            if (!receiver && !c->IsDestroyed() && c->CachedTypeName() == type) receiver = c.get();
     }
     if (!receiver)
-        throw std::logic_error("response target \"" + object->Name() + "\" has no " + type);
+        throw std::logic_error("response target \"" + object->Name() + "\" has no " +
+                               std::string(type));
     const ResponseArg arg = forwardValue ? forwarded : Constant();
     try {
         (*call)(*receiver, arg);

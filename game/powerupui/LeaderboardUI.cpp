@@ -60,10 +60,13 @@ void LeaderboardItem::Forget() {
 }
 
 void LeaderboardItem::Setup(int newIndex, RunnerStatus* entry) {
-    Unsubscribe();
+    // The roster refreshes on every score change; the same entry keeps its subscription.
+    if (entry != status || !token_) {
+        Unsubscribe();
+        status = entry;
+        if (status) token_ = status->OnNameChangedEvent.Add([this] { Refresh(); });
+    }
     index = newIndex;
-    status = entry;
-    if (status) token_ = status->OnNameChangedEvent.Add([this] { Refresh(); });
     Refresh();
 }
 
