@@ -34,6 +34,7 @@
 #include "game/home/Shop.h"
 #include "game/registration/GameTypes.h"
 #include "game/results/PausePopup.h"
+#include "tests/support/GameContent.h"
 
 using namespace Cragwatch::UI;
 using Engine::Vector2;
@@ -69,21 +70,7 @@ struct HomeScreens : ::testing::Test {
         Engine::RegisterRenderTypes(types);
         Cragwatch::RegisterGameTypes(types);
         db = std::make_unique<Engine::Content::ContentDatabase>(types);
-        Cragwatch::Art::RegisterArtGenerators();
-        Engine::AudioClipAsset::SetContentRoot(std::string(CW_SOURCE_DIR) + "/content");
-        // Every folder but the app's widget gallery, whose types live in the executable.
-        const fs::path dir = fs::path(CW_SOURCE_DIR) / "content";
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const auto& e : fs::recursive_directory_iterator(dir)) {
-            const auto rel = fs::relative(e.path(), dir);
-            if (!e.is_regular_file() || e.path().extension() != ".json" ||
-                rel.begin()->string() == "popups")
-                continue;
-            std::ifstream in(e.path());
-            files.emplace_back(rel.generic_string(),
-                               std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        auto errors = db->LoadFiles(files);
+        auto errors = Cragwatch::Testing::LoadGameContent(*db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
         EUI::Screen::SetSize(Vector2(1280, 720));
         Engine::Input::Instance().Reset();
