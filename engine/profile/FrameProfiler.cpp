@@ -34,7 +34,10 @@ void FrameProfiler::BeginFrame() {
     lastPhase_ = 0;
     inFrame_ = true;
     allocStart_ = Allocations();
-    if (traceFrom_ >= 0 && static_cast<int64_t>(frames_) >= traceFrom_) TraceAllocations(true);
+    if (traceFrom_ >= 0 && static_cast<int64_t>(frames_) >= traceFrom_) {
+        std::fprintf(stderr, "== frame %zu\n", frames_);
+        TraceAllocations(true);
+    }
 }
 
 void FrameProfiler::Mark(size_t phase) {

@@ -81,9 +81,16 @@ void Camera::AllCameras(std::vector<Camera*>& out) {
 }
 
 Camera* Camera::Main() {
-    for (auto* c : AllCameras())
-        if (!c->TargetTexture()) return c;
-    return nullptr;
+    // The first of AllCameras() that draws to the screen, found without building the list:
+    // the UI asks for it several times a frame.
+    Camera* best = nullptr;
+    for (auto* c : Registry()) {
+        if (!c->IsActiveAndEnabled() || c->TargetTexture()) continue;
+        if (!best || c->depth < best->depth ||
+            (c->depth == best->depth && c->order_ < best->order_))
+            best = c;
+    }
+    return best;
 }
 
 RenderTexture* Camera::TargetTexture() const {

@@ -224,6 +224,8 @@ void Canvas::Update() {
 bool Canvas::RefreshStructure() {
     if (structure_ == HierarchyRevision()) return false;
     nodes_.clear();
+    groups_.clear();
+    elements_.clear();
     Collect(Owner(), -1, true);
     structure_ = HierarchyRevision();
     graphics_.clear();
@@ -243,16 +245,21 @@ void Canvas::Collect(SceneObject& o, int parent, bool top) {
     if (!top) {
         if (auto* nested = o.GetComponent<Canvas>(); nested && nested->Enabled()) return;
     }
-    Node n{&o, parent, o.GetComponent<RectTransform>(), nullptr, nullptr, {}, {}};
+    auto firstGroup = static_cast<uint32_t>(groups_.size());
+    auto firstElement = static_cast<uint32_t>(elements_.size());
+    Node n{&o,           parent, o.GetComponent<RectTransform>(), nullptr, nullptr, firstGroup, 0,
+           firstElement, 0};
     for (auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->Enabled()) continue;
-        if (auto* ce = dynamic_cast<ICanvasElement*>(c.get())) n.elements.push_back(ce);
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) n.groups.push_back(g);
+        if (auto* ce = dynamic_cast<ICanvasElement*>(c.get())) elements_.push_back(ce);
+        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) groups_.push_back(g);
         if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && !n.mask) n.mask = m;
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !n.graphic) n.graphic = g;
     }
+    n.groupCount = static_cast<uint32_t>(groups_.size()) - firstGroup;
+    n.elementCount = static_cast<uint32_t>(elements_.size()) - firstElement;
     int index = static_cast<int>(nodes_.size());
-    nodes_.push_back(std::move(n));
+    nodes_.push_back(n);
     for (auto& child : o.Children()) Collect(*child, index, false);
 }
 
@@ -268,9 +275,12 @@ void Canvas::Pass() {
     for (size_t i = 0; i < count; ++i) {
         Node& n = nodes_[i];
         if (n.rect) n.rect->Validate();
-        for (ICanvasElement* e : n.elements) e->CanvasUpdate();
+        for (uint32_t e = 0; e < n.elementCount; ++e) elements_[n.firstElement + e]->CanvasUpdate();
         float alpha = n.parent < 0 ? rootAlpha : nodeAlpha_[n.parent];
-        for (CanvasGroup* g : n.groups) alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->alpha;
+        for (uint32_t k = 0; k < n.groupCount; ++k) {
+            const CanvasGroup* g = groups_[n.firstGroup + k];
+            alpha = (g->ignoreParentGroups ? 1.f : alpha) * g->alpha;
+        }
         nodeAlpha_[i] = alpha;
         bool hasClip = n.parent >= 0 && nodeHasClip_[n.parent];
         Engine::Rect clip = hasClip ? nodeClip_[n.parent] : Engine::Rect{};

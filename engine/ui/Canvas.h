@@ -83,8 +83,10 @@ private:
         RectTransform* rect;
         Graphic* graphic;
         RectMask2D* mask;
-        std::vector<CanvasGroup*> groups;
-        std::vector<ICanvasElement*> elements;
+        // Ranges in groups_ / elements_: flat lists, so gathering again after a shape
+        // change reuses their storage instead of allocating per node.
+        uint32_t firstGroup, groupCount;
+        uint32_t firstElement, elementCount;
     };
     void DriveRoot();
     void Collect(SceneObject& o, int parent, bool top);
@@ -98,6 +100,8 @@ private:
     Matrix4 rootInverse_{1.f};
     std::vector<Graphic*> graphics_;
     std::vector<Node> nodes_;
+    std::vector<CanvasGroup*> groups_;
+    std::vector<ICanvasElement*> elements_;
     std::vector<float> nodeAlpha_;
     std::vector<Engine::Rect> nodeClip_;
     std::vector<uint8_t> nodeHasClip_;

@@ -110,12 +110,15 @@ float Label::PixelsPerUnit() const {
 
 const T::TextLayout& Label::Layout() {
     SyncSprites();
-    T::TextSettings s = settings_;  // colour is applied per quad: fades never re-layout
+    // Compared in a kept copy: assigning into it reuses its storage, so an unchanged label
+    // allocates nothing. Colour is applied per quad: fades never re-layout.
+    T::TextSettings& s = scratch_;
+    s = settings_;
     s.size = Rect().Size();
     s.pixelsPerUnit = PixelsPerUnit();
     if (!hasLayout_ || s != laidOut_ || text_ != laidOutText_) {
         T::LayoutText(text_, s, layout_);
-        laidOut_ = std::move(s);
+        laidOut_ = s;
         laidOutText_ = text_;
         hasLayout_ = true;
         ++layouts_;
@@ -126,16 +129,16 @@ const T::TextLayout& Label::Layout() {
 Vector2 Label::PreferredSize() {
     // Unwrapped, at the base size: what a layout group or fitter should make room for.
     SyncSprites();
-    T::TextSettings s = settings_;
+    T::TextSettings& s = scratch_;
+    s = settings_;
     s.size = Vector2(0.f);
     s.wrap = false;
     s.autoSize = false;
     if (!hasPreferred_ || preferredText_ != text_ || !(preferredSettings_ == s)) {
-        T::TextLayout l;
-        T::LayoutText(text_, s, l);
-        preferred_ = l.preferredSize;
+        T::LayoutText(text_, s, measured_);
+        preferred_ = measured_.preferredSize;
         preferredText_ = text_;
-        preferredSettings_ = std::move(s);
+        preferredSettings_ = s;
         hasPreferred_ = true;
     }
     return preferred_;

@@ -61,11 +61,13 @@ private:
     size_t aspectsCount_ = 0;
     Engine::Text::TextLayout layout_;
     Engine::Text::TextSettings laidOut_;
+    Engine::Text::TextSettings scratch_;  // the settings being checked, storage kept
     std::string laidOutText_;
     bool hasLayout_ = false;
     uint64_t layouts_ = 0;
     Vector2 preferred_{0.f};
     std::string preferredText_;
+    Engine::Text::TextLayout measured_;  // the unwrapped layout, storage kept
     Engine::Text::TextSettings preferredSettings_;
     bool hasPreferred_ = false;
 };

@@ -66,14 +66,15 @@ void LayoutGroup::RefreshKids() {
     fitter_ = Owner().GetComponent<ContentSizeFitter>();
 }
 
-void LayoutGroup::Children(std::vector<RectTransform*>& out) {
+const std::vector<RectTransform*>& LayoutGroup::Children() {
     RefreshKids();
-    out.clear();
+    taking_.clear();
     for (const Kid& k : kids_) {
         if (!k.active) continue;
         if (k.element && k.element->Enabled() && k.element->ignoreLayout) continue;
-        out.push_back(k.rect);
+        taking_.push_back(k.rect);
     }
+    return taking_;
 }
 
 uint64_t LayoutGroup::QuickKey() {
@@ -99,8 +100,7 @@ uint64_t LayoutGroup::Signature() {
     uint64_t h = 1469598103934665603ull;
     h = Mix(h, Bits(self.Size().x));
     h = Mix(h, Bits(self.Size().y));
-    std::vector<RectTransform*> kids;
-    Children(kids);
+    const std::vector<RectTransform*>& kids = Children();
     for (RectTransform* k : kids) {
         h = Mix(h, k->Slot());
         Vector2 p = LayoutUtility::PreferredSize(*k);
@@ -133,8 +133,7 @@ void LayoutGroup::Place(RectTransform& child, Vector2 pos, Vector2 size) {
 }
 
 Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() {
-    std::vector<RectTransform*> kids;
-    Children(kids);
+    const std::vector<RectTransform*>& kids = Children();
     int m = main_, c = 1 - main_;
     Vector2 out(0.f);
     bool control[2] = {childControlWidth, childControlHeight};
@@ -153,15 +152,15 @@ Vector2 HorizontalOrVerticalLayoutGroup::PreferredSize() {
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {
     ++arranges_;
-    std::vector<RectTransform*> kids;
-    Children(kids);
+    const std::vector<RectTransform*>& kids = Children();
     if (kids.empty()) return;
     int m = main_, c = 1 - main_;
     Vector2 size = RectOf(Owner()).Size();
     Vector2 inner{size.x - padding.left - padding.right, size.y - padding.top - padding.bottom};
     bool control[2] = {childControlWidth, childControlHeight};
     bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
-    std::vector<Vector2> sizes(kids.size());
+    std::vector<Vector2>& sizes = sizes_;
+    sizes.assign(kids.size(), Vector2(0.f));
     float total = 0.f, flexTotal = 0.f;
     for (size_t i = 0; i < kids.size(); ++i) {
         Vector2 p = LayoutUtility::PreferredSize(*kids[i]);
@@ -221,8 +220,7 @@ void GridLayoutGroup::Grid(int n, int& cols, int& rows) const {
 }
 
 Vector2 GridLayoutGroup::PreferredSize() {
-    std::vector<RectTransform*> kids;
-    Children(kids);
+    const std::vector<RectTransform*>& kids = Children();
     int cols = 1, rows = 1;
     Grid(static_cast<int>(kids.size()), cols, rows);
     int usedCols = std::min(cols, std::max(1, static_cast<int>(kids.size())));
@@ -232,8 +230,7 @@ Vector2 GridLayoutGroup::PreferredSize() {
 
 void GridLayoutGroup::Arrange() {
     ++arranges_;
-    std::vector<RectTransform*> kids;
-    Children(kids);
+    const std::vector<RectTransform*>& kids = Children();
     if (kids.empty()) return;
     int n = static_cast<int>(kids.size());
     int cols = 1, rows = 1;

@@ -63,8 +63,11 @@ public:
 
 protected:
     void OnEnable() override { SetDirty(); }
-    // Children that take part, in order.
-    void Children(std::vector<RectTransform*>& out);
+    // Children that take part, in order. Kept in the group, so asking each frame allocates
+    // nothing; valid until the next call.
+    const std::vector<RectTransform*>& Children();
+    // Scratch for an arrangement's per-child sizes, kept for the same reason.
+    std::vector<Vector2> sizes_;
     uint64_t Signature();
     // Puts a child's top-left corner at `pos` (from the parent's top-left, y down).
     static void Place(RectTransform& child, Vector2 pos, Vector2 size);
@@ -81,6 +84,7 @@ private:
     };
     void RefreshKids();
     std::vector<Kid> kids_;
+    std::vector<RectTransform*> taking_;
     ContentSizeFitter* fitter_ = nullptr;
     uint64_t kidsRevision_ = 0;
     uint64_t quickKey_ = 0;

@@ -11,6 +11,7 @@ void RegisterCoreTypes(Engine::Content::TypeRegistry& t) {
     t.Component<BaseLauncher>();
     t.Asset<Pools::Pools>();
     t.Component<Pools::DelayDespawn>();
+    t.Component<Pools::PoolWarmup>();
     t.Component<Pools::PooledParticleCallback>();
 }
 

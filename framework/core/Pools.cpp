@@ -90,6 +90,11 @@ void Pools::PreSpawn() {
     }
 }
 
+void Pools::Reserve(const Engine::ObjectTemplate& prefab, size_t count) {
+    Initialize();
+    while (ParkedCount(prefab) < count) SpawnNew(prefab);
+}
+
 void Pools::SpawnNew(const Engine::ObjectTemplate& prefab) {
     SceneObject& o = Engine::Instantiate(prefab);
     auto& id = o.AddComponent<PooledObjectId>();
@@ -241,6 +246,20 @@ void DelayDespawn::DoEnable() {
     Utils::MonoBehaviorExtension::Delay(*this, delay, false, [this] {
         if (Owner().ActiveInHierarchy() && pools) pools->Despawn(Owner(), false);
     });
+}
+
+void PoolWarmup::Initialize() {
+    if (!pools) {
+        Utils::Logwright::LogError(Owner().Name() + ": PoolWarmup has no pools");
+        return;
+    }
+    for (const PoolData& d : warm)
+        if (d.prefab && d.preSpawn > 0) pools->Reserve(*d.prefab, static_cast<size_t>(d.preSpawn));
+}
+
+void PoolWarmup::Fields(Engine::FieldVisitor& f) {
+    Core::BaseMono::Fields(f);
+    f("warm", warm);
 }
 
 void DelayDespawn::Fields(Engine::FieldVisitor& f) {

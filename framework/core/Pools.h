@@ -78,6 +78,8 @@ public:
 
     void PreSpawn();
     void SpawnNew(const Engine::ObjectTemplate& prefab);
+    // Makes parked objects of the template until `count` are parked.
+    void Reserve(const Engine::ObjectTemplate& prefab, size_t count);
 
     void OnAfterDeserialize() override { initialized_ = false; }
     void Fields(Engine::FieldVisitor& f) override;
@@ -139,6 +141,16 @@ class DelayDespawn : public Core::BaseMono {
 public:
     float delay = 0.f;
     void DoEnable() override;
+    void Fields(Engine::FieldVisitor& f) override;
+};
+
+// Fills the pools for its scene when the scene starts: the pools are emptied at every
+// scene change, and what a scene spawns in play (effects, messages) would otherwise be
+// made from its template, allocating, the first few times it is needed.
+class PoolWarmup : public Core::BaseMono {
+public:
+    std::vector<PoolData> warm;  // each template, and how many to have parked
+    void Initialize() override;
     void Fields(Engine::FieldVisitor& f) override;
 };
 

@@ -14,21 +14,33 @@ namespace Kestrune::Core {
 
 // A dispatch holds its own reference to the list it walks; only then is a copy needed.
 // Outside a dispatch the list is changed in place, so enabling many components at a scene
-// load costs no more than the appends.
-void Ticker::Add(ListPtr& list, IEntity& e) {
+// load costs no more than the appends. The copy goes into the list a finished dispatch let
+// go of (`spare`), whose storage is kept: a component enabled from inside a tick, as pooled
+// objects are, allocates nothing once the lists have grown to the scene's size.
+void Ticker::Writable(ListPtr& list, ListPtr& spare) {
     if (!list) {
         list = std::make_shared<List>();
     } else if (list.use_count() > 1) {
-        list = std::make_shared<List>(*list);
+        if (spare && spare.use_count() == 1) {
+            *spare = *list;
+            std::swap(list, spare);
+        } else {
+            spare = list;
+            list = std::make_shared<List>(*list);
+        }
     }
+}
+
+void Ticker::Add(ListPtr& list, ListPtr& spare, IEntity& e) {
+    Writable(list, spare);
     list->push_back(&e);
 }
 
-void Ticker::Remove(ListPtr& list, IEntity& e) {
+void Ticker::Remove(ListPtr& list, ListPtr& spare, IEntity& e) {
     if (!list) return;
     for (size_t i = list->size(); i-- > 0;) {
         if ((*list)[i] == &e) {
-            if (list.use_count() > 1) list = std::make_shared<List>(*list);
+            Writable(list, spare);
             list->erase(list->begin() + static_cast<long>(i));
             return;
         }
@@ -37,31 +49,31 @@ void Ticker::Remove(ListPtr& list, IEntity& e) {
 
 void Ticker::SubEarlyTick(IEntity& e) {
     Validate();
-    Add(earlyList, e);
+    Add(earlyList, earlySpare, e);
 }
 void Ticker::SubTick(IEntity& e) {
     Validate();
-    Add(tickList, e);
+    Add(tickList, tickSpare, e);
 }
 void Ticker::SubLateTick(IEntity& e) {
     Validate();
-    Add(lateList, e);
+    Add(lateList, lateSpare, e);
 }
 void Ticker::SubFixedTick(IEntity& e) {
     Validate();
-    Add(fixedList, e);
+    Add(fixedList, fixedSpare, e);
 }
 void Ticker::UnsubEarlyTick(IEntity& e) {
-    Remove(earlyList, e);
+    Remove(earlyList, earlySpare, e);
 }
 void Ticker::UnsubTick(IEntity& e) {
-    Remove(tickList, e);
+    Remove(tickList, tickSpare, e);
 }
 void Ticker::UnsubLateTick(IEntity& e) {
-    Remove(lateList, e);
+    Remove(lateList, lateSpare, e);
 }
 void Ticker::UnsubFixedTick(IEntity& e) {
-    Remove(fixedList, e);
+    Remove(fixedList, fixedSpare, e);
 }
 
 void Ticker::Fields(Engine::FieldVisitor& f) {

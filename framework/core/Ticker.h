@@ -2,7 +2,8 @@
 // the engine's frame callbacks and fans them out, in subscription order, to the entities
 // that set the matching tick flag (update method pattern with one engine callback per kind).
 // A list that a dispatch is walking is never changed in place: a change made meanwhile
-// builds a new list (copy on write), so a dispatch walks the list as it was when it began.
+// builds a new list (copy on write), so a dispatch walks the list as it was when it began;
+// the copy reuses the storage of the list an earlier dispatch walked.
 #pragma once
 
 #include <memory>
@@ -74,11 +75,13 @@ public:
 
 private:
     enum class Kind { Early, Tick, Late, Fixed };
-    static void Add(ListPtr& list, IEntity& e);
-    static void Remove(ListPtr& list, IEntity& e);
+    static void Writable(ListPtr& list, ListPtr& spare);
+    static void Add(ListPtr& list, ListPtr& spare, IEntity& e);
+    static void Remove(ListPtr& list, ListPtr& spare, IEntity& e);
     static void Dispatch(const ListPtr& list, Kind kind);
 
     ListPtr earlyList, tickList, lateList, fixedList;
+    ListPtr earlySpare, tickSpare, lateSpare, fixedSpare;
     Engine::Ref<TickerMono> tickerMono;
 };
 

@@ -63,10 +63,33 @@ std::vector<Vector3> OrangeRoute::CreatePath(const Vector3& curOrangePos, Random
 
 void OrangeRoute::ClearPath() {
     currentPath.reset();
+    // Segments are hidden and kept for the next route: Orange draws a new one every few
+    // seconds, and making them from the template each time would allocate in play.
     if (drawPath)
         for (auto& o : *drawPath)
-            if (o) Destroy(*o);
+            if (o) {
+                o->SetActive(false);
+                spare_.push_back(o);
+            }
     drawPath.reset();
+}
+
+void OrangeRoute::OnDestroy() {
+    ClearPath();
+    for (auto& o : spare_)
+        if (o) Destroy(*o);
+    spare_.clear();
+}
+
+SceneObject& OrangeRoute::Segment(const ObjectTemplate& prefab) {
+    while (!spare_.empty()) {
+        Ref<SceneObject> o = spare_.back();
+        spare_.pop_back();
+        if (!o) continue;
+        o->SetActive(true);
+        return *o;
+    }
+    return Instantiate(prefab);
 }
 
 void OrangeRoute::SegmentPose(const Vector3& a, const Vector3& b, Vector3& position,
@@ -82,12 +105,13 @@ void OrangeRoute::DrawPath(const std::vector<Vector3>& path) {
     OrangePath* graph = Path();
     const ObjectTemplate* prefab = graph ? graph->segmentPrefab : nullptr;
     if (!prefab) return;
-    MaterialPropertyBlock block;
+    static const PropertyId mainTexSt = PropertyToId("_MainTex_ST");
+    MaterialPropertyBlock& block = block_;
     float offset = 0.f;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const Vector3 a = path[i], b = path[i + 1];
         float length = glm::length(b - a);
-        SceneObject& seg = Instantiate(*prefab);
+        SceneObject& seg = Segment(*prefab);
         Vector3 position, scale;
         Quaternion rotation;
         SegmentPose(a, b, position, rotation, scale);
@@ -95,7 +119,7 @@ void OrangeRoute::DrawPath(const std::vector<Vector3>& path) {
         seg.SetLocalScale(scale);
         if (auto* r = seg.GetComponentInChildren<Renderer>(true)) {
             r->GetPropertyBlock(block);
-            block.SetVector("_MainTex_ST", Vector4(length, DashTilingV, offset, 0.f));
+            block.SetVector(mainTexSt, Vector4(length, DashTilingV, offset, 0.f));
             r->SetPropertyBlock(block);
         }
         drawPath->emplace_back(&seg);

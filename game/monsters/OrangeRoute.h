@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/ObjectTemplate.h"
 #include "engine/math/Math.h"
 #include "engine/math/Random.h"
+#include "engine/render/Properties.h"
 #include "framework/core/BaseMono.h"
 #include "game/world/OrangePath.h"
 
@@ -39,10 +41,14 @@ public:
                             Engine::Vector3& scale);
 
 protected:
-    void OnDestroy() override { ClearPath(); }
+    void OnDestroy() override;
 
 private:
     OrangePath* Path() const { return Owner().GetComponent<OrangePath>(); }
+    // A hidden segment from an earlier route, else a new one from the template.
+    Engine::SceneObject& Segment(const Engine::ObjectTemplate& prefab);
+    std::vector<Engine::Ref<Engine::SceneObject>> spare_;
+    Engine::MaterialPropertyBlock block_;
 };
 
 }  // namespace Cragwatch

@@ -38,23 +38,22 @@ Vector2 PlayerAutopilot::SteerTo(Runner& runner, const Vector3& target) {
     const Vector3 me = runner.Position();
     replanIn_ -= Time::DeltaTime();
     if (replanIn_ <= 0.f || glm::length(target - planned_) > TargetMoved ||
-        corner_ >= corners_.size()) {
-        NavMeshPath path;
-        corners_.clear();
+        corner_ >= path_.corners.size()) {
         corner_ = 0;
-        if (NavigationSystem::Instance().CalculatePath(me, target, path) &&
-            path.status != NavMeshPathStatus::Invalid)
-            corners_ = path.corners;
-        if (corners_.empty()) corners_.push_back(target);
+        std::vector<Vector3>& corners = path_.corners;
+        if (!NavigationSystem::Instance().CalculatePath(me, target, path_) ||
+            path_.status == NavMeshPathStatus::Invalid)
+            corners.clear();
+        if (corners.empty()) corners.push_back(target);
         planned_ = target;
         replanIn_ = replanSeconds;
     }
-    while (corner_ + 1 < corners_.size()) {
-        Vector3 d = corners_[corner_] - me;
+    while (corner_ + 1 < path_.corners.size()) {
+        Vector3 d = path_.corners[corner_] - me;
         if (d.x * d.x + d.z * d.z > CornerReached * CornerReached) break;
         ++corner_;
     }
-    return Flat(corners_[corner_] - me);
+    return Flat(path_.corners[corner_] - me);
 }
 
 Characters::Character* PlayerAutopilot::NoticedMonster(Runner& runner) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/navigation/NavMesh.h"
 #include "framework/core/BaseMono.h"
 #include "framework/input/InputHandlerData.h"
 
@@ -94,7 +95,7 @@ private:
 
     Mode mode_ = Mode::Idle;
     Engine::Vector2 stick_{0.f};
-    std::vector<Engine::Vector3> corners_;
+    Engine::NavMeshPath path_;  // kept: replanning reuses its corner storage
     size_t corner_ = 0;
     Engine::Vector3 planned_{1e9f};
     float replanIn_ = 0.f;

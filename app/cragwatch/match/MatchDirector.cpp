@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/profile/AllocationCounter.h"
 #include "engine/time/Time.h"
 #include "game/hud/HudTexts.h"
 #include "game/match/launcher/GameLauncher.h"
@@ -143,6 +144,22 @@ void MatchDirector::Tick() {
         startTime_ = Time::GameTime();
         Say("the match begins");
     }
+    CountPlayAllocations();
+}
+
+void MatchDirector::CountPlayAllocations() {
+    // Steady play: from the start (every runner has joined) while no result is showing.
+    // Ticks are a frame apart, so the counter's step between two is one frame's allocations.
+    uint64_t now = Engine::Profile::Allocations();
+    bool playing = began_ && launcher && !launcher->Ended();
+    if (playing && playingBefore_) {
+        uint64_t n = now - allocationsBefore_;
+        play_.allocations += n;
+        ++play_.frames;
+        if (n == 0) ++play_.quietFrames;
+    }
+    playingBefore_ = playing;
+    allocationsBefore_ = now;
 }
 
 uint64_t MatchDirector::StateHash() const {
@@ -199,6 +216,14 @@ void MatchDirector::Finish(const std::string& result) {
                       r.delivered, r.required, static_cast<double>(r.duration));
         std::cout << line << "\nmatch state " << r.hash << "\n" << std::flush;
     }
+    if (s.options.stats && Engine::Profile::CountsMalloc() && play_.frames > 0)
+        std::printf(
+            "play allocations: %llu over %llu frames (%.3f per frame), %.1f%% of "
+            "frames none\n",
+            static_cast<unsigned long long>(play_.allocations),
+            static_cast<unsigned long long>(play_.frames),
+            static_cast<double>(play_.allocations) / static_cast<double>(play_.frames),
+            100.0 * static_cast<double>(play_.quietFrames) / static_cast<double>(play_.frames));
     std::string chapter = launcher && launcher->gameMode ? launcher->gameMode->Id() : "";
     if (!s.options.record.empty()) {
         s.recording.seed = s.Seed();

@@ -64,12 +64,19 @@ private:
     std::string ClockNow() const;
     void Steer(Runner& player);
     void NoteCatches();
+    void CountPlayAllocations();
 
     bool finished_ = false, began_ = false, tappedBefore_ = false, keyboardSteering_ = false;
     int lastDelivered_ = 0, lastTens_ = -1;
     float startTime_ = 0.f;
     int64_t startFrame_ = -1;
     std::map<const Runner*, bool> attacked_;
+    // Allocations in steady play, printed with --stats.
+    struct {
+        uint64_t allocations = 0, frames = 0, quietFrames = 0;
+    } play_;
+    uint64_t allocationsBefore_ = 0;
+    bool playingBefore_ = false;
     std::map<std::string, int> catches_;
 };
 

@@ -89,6 +89,32 @@ TEST_F(PoolsTest, SceneChangeReturnsAndDestroysEverythingButTheContainer) {
     app.RunFrame(0.016f);
 }
 
+TEST_F(PoolsTest, WarmupRefillsTheEmptiedPoolsForItsScene) {
+    SceneObject& out = pools.Spawn(coin);  // one parked after the warmup counts as one of the
+    pools.Despawn(out);                    // two, so only one more is made
+    SceneObject& host = app.Scenes().ActiveScene().CreateObject("Warmup");
+    auto& warmup = host.AddComponent<Kestrune::Pools::PoolWarmup>();
+    warmup.pools = &pools;
+    warmup.warm = {{&coin, 2}, {nullptr, 4}};
+    warmup.Initialize();
+    warmup.Initialize();
+    EXPECT_EQ(pools.ParkedCount(coin), 2u);
+    // A spawn in play takes a parked one instead of making another.
+    SceneObject& a = pools.Spawn(coin);
+    EXPECT_EQ(pools.ParkedCount(coin), 1u);
+    EXPECT_EQ(&a, &out);
+    // The next scene's warmup fills the pools again after the change emptied them.
+    app.Scenes().LoadScene("b");
+    EXPECT_EQ(pools.ParkedCount(coin), 0u);
+    SceneObject& next = app.Scenes().ActiveScene().CreateObject("Warmup");
+    auto& again = next.AddComponent<Kestrune::Pools::PoolWarmup>();
+    again.pools = &pools;
+    again.warm = {{&coin, 3}};
+    again.Initialize();
+    EXPECT_EQ(pools.ParkedCount(coin), 3u);
+    EXPECT_EQ(pools.ActiveCount(), 0u);
+}
+
 TEST_F(PoolsTest, AsyncSceneLoadAlsoClearsThePool) {
     pools.Spawn(coin);
     app.Scenes().LoadSceneAsync("b");

@@ -123,6 +123,25 @@ TEST_F(TickerTest, DispatchWalksTheListAsItWasWhenItBegan) {
     EXPECT_EQ(g_log, "a.tick c.tick ");
 }
 
+TEST_F(TickerTest, ChangesFromInsideATickEveryFrameKeepEachDispatchStable) {
+    // The copy a change makes during a dispatch reuses an earlier dispatch's list: frame after
+    // frame, each dispatch must still see the list as it began.
+    Ticking& a = Make("a", false, true, false);
+    Ticking& b = Make("b", false, true, false);
+    a.onTick = [&] { b.SetEnabled(!b.Enabled()); };
+    const char* expected[] = {"a.tick b.tick ", "a.tick ", "a.tick b.tick ", "a.tick ",
+                              "a.tick b.tick "};
+    for (const char* e : expected) {
+        g_log.clear();
+        app.RunFrame(0.016f);
+        std::string ticks;
+        for (size_t at = 0; (at = g_log.find(".tick ", at)) != std::string::npos; at += 6)
+            ticks += g_log.substr(at - 1, 7);
+        EXPECT_EQ(ticks, e);
+    }
+    EXPECT_EQ(ticker.TickCount(), 1u);
+}
+
 TEST_F(TickerTest, DisableAndEnableInOneFrameLeavesOneEntryPerFlag) {
     Ticking& a = Make("a", true, true, true);
     a.SetEnabled(false);

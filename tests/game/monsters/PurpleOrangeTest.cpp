@@ -215,8 +215,15 @@ TEST_F(PurpleOrangeTest, RouteSegmentsLieAlongTheirLegsWithSeamlessDashes) {
     Ref<SceneObject> first((*route.drawPath)[0].Get());
     route.ClearPath();
     Frames(1);
-    EXPECT_FALSE(first);
+    EXPECT_FALSE(first && first->ActiveInHierarchy());  // no longer drawn
     EXPECT_FALSE(route.GetPath());
+    // The next route draws with the same segments again.
+    route.CreatePath({0, 0, 0});
+    ASSERT_TRUE(route.drawPath);
+    ASSERT_EQ(route.drawPath->size(), 2u);
+    EXPECT_TRUE(first && first->ActiveInHierarchy());
+    EXPECT_TRUE(first.Get() == (*route.drawPath)[0].Get() ||
+                first.Get() == (*route.drawPath)[1].Get());
 }
 
 TEST_F(PurpleOrangeTest, OrangeWaitsLongAfterARouteBrieflyAfterAChaseAndResumesItsRoute) {
