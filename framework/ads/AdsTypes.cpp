@@ -2,6 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "framework/ads/Ads.h"
+#include "framework/ads/BannerSafeArea.h"
 #include "framework/ads/MaxMediation.h"
 #include "framework/ads/MockAdScreens.h"
 #include "framework/ads/SimulatedMediation.h"
@@ -26,6 +27,7 @@ void RegisterAdsTypes(Engine::Content::TypeRegistry& t) {
     t.Component<EditorAds>();
     t.Component<RandomImage>();
     t.Component<BannerMockUI>();
+    t.Component<BannerSafeArea>();
     t.Component<InterstitialMockUI>();
     t.Component<RewardMockUI>();
 

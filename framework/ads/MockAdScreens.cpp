@@ -1,7 +1,10 @@
 #include "framework/ads/MockAdScreens.h"
 
+#include <algorithm>
+
 #include "engine/core/Fields.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Kestrune::Ads {
 
@@ -30,6 +33,36 @@ void MockAdScreen::Connect(Engine::Ref<Engine::UI::Button>& button, std::functio
 void MockAdScreen::Fields(Engine::FieldVisitor& f) {
     BaseMono::Fields(f);
     f("image", image);
+}
+
+void BannerMockUI::Initialize() {
+    HideImage();
+    Report();
+}
+
+void BannerMockUI::OnHide() {
+    HideImage();
+    Report();
+}
+
+void BannerMockUI::CanvasUpdate() {
+    Report();
+}
+
+void BannerMockUI::Report() {
+    if (!bannerHeight) return;
+    float covered = 0.f;
+    if (IsOpen()) {
+        // The strip's canvas is an overlay one: world space is the screen in pixels.
+        for (const Engine::Vector3& c : Engine::UI::RectOf(image->Owner()).WorldCorners())
+            covered = std::max(covered, c.y);
+    }
+    if (covered != bannerHeight->Value()) bannerHeight->SetValue(covered);
+}
+
+void BannerMockUI::Fields(Engine::FieldVisitor& f) {
+    MockAdScreen::Fields(f);
+    f("bannerHeight", bannerHeight);
 }
 
 void InterstitialMockUI::Initialize() {

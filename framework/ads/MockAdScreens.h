@@ -4,11 +4,13 @@
 // events reach the service as a real network's would.
 #pragma once
 
+#include "engine/ui/CanvasElement.h"
 #include "engine/ui/Selectable.h"
 #include "framework/ads/RandomImage.h"
 #include "framework/ads/SimulatedMediation.h"
 #include "framework/core/BaseMono.h"
 #include "framework/events/Events.h"
+#include "framework/variables/Variables.h"
 
 namespace Kestrune::Ads {
 
@@ -27,11 +29,21 @@ protected:
     static void Connect(Engine::Ref<Engine::UI::Button>& button, std::function<void()> onClick);
 };
 
-class BannerMockUI : public MockAdScreen {
+// The banner strip at the screen's bottom edge. While it shows it reports the screen pixels
+// it covers (up to its top edge) in `bannerHeight`, kept current as the screen changes, so
+// screens can keep their controls above it (BannerSafeArea); 0 while hidden.
+class BannerMockUI : public MockAdScreen, public Engine::UI::ICanvasElement {
 public:
+    Variables::FloatVariable* bannerHeight = nullptr;
+
     // Skips the screens' common initialisation: the banner strip only hides its picture.
-    void Initialize() override { HideImage(); }
-    void OnHide() { HideImage(); }
+    void Initialize() override;
+    void OnHide();
+    void CanvasUpdate() override;
+    void Fields(Engine::FieldVisitor& f) override;
+
+private:
+    void Report();
 };
 
 class InterstitialMockUI : public MockAdScreen {

@@ -126,6 +126,8 @@ bool DesktopAnalytics::UploadOnce(EventQueue& queue, const std::string& install,
         settings_.collectorUrl, body.dump(), last ? kLastTryMs : settings_.requestTimeoutMs,
         last ? nullptr : &cancel_);
     std::weak_ptr<int> alive = alive_;
+    // Our own quit ended the request, not the collector: the last attempt still goes.
+    if (!last && !res.Ok() && cancel_) return false;
     if (!res.Ok()) {
         queue.CountAttempt(seqs);
         if (!failed) {

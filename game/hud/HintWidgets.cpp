@@ -74,8 +74,10 @@ void HintUI::Tick() {
         auto* canvas = area->Owner().GetComponentInParent<Engine::UI::Canvas>();
         Engine::Vector2 local;
         if (Engine::UI::RectTransformUtility::ScreenPointToLocalPointInRectangle(
-                *area, screen, canvas ? canvas->EventCamera() : nullptr, local))
+                *area, screen, canvas ? canvas->EventCamera() : nullptr, local)) {
+            local = ClampInside(local, area->GetRect(), edgeMargin);
             h->SetLocalPosition({local.x, local.y, 0.f});
+        }
     }
     if (!h->ActiveSelf()) h->SetActive(true);
     if (Engine::UI::RectTransform* a = arrow.Get()) {
@@ -98,6 +100,7 @@ void HintUI::Fields(Engine::FieldVisitor& f) {
     f("arrow", arrow);
     f("text", text);
     f("rect", rect);
+    f("edgeMargin", edgeMargin);
 }
 
 const Engine::SceneObject* ObjectHintUI::Target(Runner& p) {

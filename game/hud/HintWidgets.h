@@ -48,6 +48,9 @@ public:
     Engine::Ref<Engine::UI::RectTransform> arrow;
     Engine::Ref<Engine::UI::Label> text;
     Engine::Ref<Engine::UI::RectTransform> rect;
+    // Room kept between the hint's centre and each edge of `rect`, in its units: the ring
+    // and the arrow stay whole inside the area (which a shown banner shortens).
+    float edgeMargin = 0.f;
 
     void Tick() override;
     void Fields(Engine::FieldVisitor& f) override;

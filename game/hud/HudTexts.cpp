@@ -1,5 +1,6 @@
 #include "game/hud/HudTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -46,6 +47,14 @@ std::optional<Engine::Vector2> HintPoint(Engine::Vector3 v) {
     float len = std::sqrt(d.x * d.x + d.y * d.y);
     if (len < 1e-6f) return std::nullopt;
     return Engine::Vector2(0.5f, 0.5f) + d / len * 0.4f;
+}
+
+Engine::Vector2 ClampInside(Engine::Vector2 p, Engine::Rect area, float margin) {
+    auto axis = [margin](float v, float lo, float size) {
+        if (size <= 2.f * margin) return lo + size * 0.5f;
+        return std::clamp(v, lo + margin, lo + size - margin);
+    };
+    return {axis(p.x, area.x, area.width), axis(p.y, area.y, area.height)};
 }
 
 }  // namespace Cragwatch::UI

@@ -31,6 +31,9 @@ std::string MultiplierText(double m);
 // camera, mirrored): nothing while the target is on screen, else the point 0.4 from the
 // centre towards it.
 std::optional<Engine::Vector2> HintPoint(Engine::Vector3 viewport);
+// `point` moved, where needed, to at least `margin` inside every edge of `area` (the centre
+// of an area narrower than two margins).
+Engine::Vector2 ClampInside(Engine::Vector2 point, Engine::Rect area, float margin);
 // The box hint's rule: with the radar or in the match's last seconds, and never while the
 // player carries a box.
 inline bool BoxHintShows(bool radar, bool lastSeconds, bool carrying) {

@@ -6,11 +6,20 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/TestOutput.h"
 
 namespace {
 
+using Cragwatch::Testing::OutputPath;
+using Cragwatch::Testing::TempDir;
+
 std::string Exe() {
     return std::string(CW_BINARY_DIR) + "/app/cragwatch/cragwatch";
+}
+
+// The game with a save folder of its own, so no run shares one with another.
+std::string Game(const TempDir& data) {
+    return "CRAGWATCH_DATA_DIR=" + data.Path().string() + " " + Exe();
 }
 
 Engine::Image Load(const std::string& path) {
@@ -27,10 +36,12 @@ int Count(const Engine::Image& img, int x0, int y0, int x1, int y1, F match) {
 }
 
 TEST(SandboxScreenshot, ShowsTheRoundAroundTheCapsuleWithFogOutsideItsSight) {
-    std::string png = std::string(CW_BINARY_DIR) + "/render-sandbox.png";
+    TempDir data;
+    ASSERT_TRUE(data.Ok());
+    std::string png = OutputPath("render-sandbox.png");
     std::remove(png.c_str());
     std::string cmd =
-        Exe() + " --scene sandbox --frames 2 --seed 1 --screenshot " + png + " > /dev/null";
+        Game(data) + " --scene sandbox --frames 2 --seed 1 --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = Load(png);
     ASSERT_EQ(img.width, 1280);
@@ -63,8 +74,10 @@ TEST(SandboxScreenshot, ShowsTheRoundAroundTheCapsuleWithFogOutsideItsSight) {
 }
 
 TEST(SandboxScreenshot, HeadlessRunOfTheSandboxNeedsNoGraphics) {
-    std::string cmd =
-        "SDL_VIDEODRIVER=dummy " + Exe() + " --headless --scene sandbox --frames 10 > /dev/null";
+    TempDir data;
+    ASSERT_TRUE(data.Ok());
+    std::string cmd = "SDL_VIDEODRIVER=dummy " + Game(data) +
+                      " --headless --scene sandbox --frames 10 > /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
@@ -78,12 +91,12 @@ TEST(SandboxScreenshot, UnknownSceneIsABadUsage) {
 // The progression scene with the overlay open: its menu bar across the top and the
 // "Progression" window on the right, over the black of a scene with no camera.
 TEST(ProgressionScreenshot, OverlayShowsTheProgressionWindow) {
-    std::string png = std::string(CW_BINARY_DIR) + "/render-progression.png";
-    std::string data = std::string(CW_BINARY_DIR) + "/progression-data";
+    TempDir data;
+    ASSERT_TRUE(data.Ok());
+    std::string png = OutputPath("render-progression.png");
     std::remove(png.c_str());
-    std::string cmd =
-        "mkdir -p " + data + " && rm -f " + data + "/data.dat && CRAGWATCH_DATA_DIR=" + data + " " +
-        Exe() + " --scene progression --overlay --frames 3 --screenshot " + png + " > /dev/null";
+    std::string cmd = Game(data) + " --scene progression --overlay --frames 3 --screenshot " + png +
+                      " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = Load(png);
     ASSERT_EQ(img.width, 1280);

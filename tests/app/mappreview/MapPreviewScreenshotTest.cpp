@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/TestOutput.h"
 
 namespace {
 
@@ -45,9 +46,13 @@ TEST(MapPreviewScreenshot, ClosedZonesShowTheirCoverAndOpenZonesTheirFloor) {
         {"chapter03", false, true},  // Blue and Orange
     };
     for (const Case& c : cases) {
-        std::string png = std::string(CW_BINARY_DIR) + "/render-map-" + c.chapter + ".png";
+        Cragwatch::Testing::TempDir data;
+        ASSERT_TRUE(data.Ok());
+        std::string png =
+            Cragwatch::Testing::OutputPath(std::string("render-map-") + c.chapter + ".png");
         std::remove(png.c_str());
-        std::string cmd = std::string(CW_BINARY_DIR) +
+        std::string cmd = "CRAGWATCH_DATA_DIR=" + data.Path().string() + " " +
+                          std::string(CW_BINARY_DIR) +
                           "/app/cragwatch/cragwatch --scene map --chapter " + c.chapter +
                           " --frames 2 --seed 1 --screenshot " + png + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << c.chapter;

@@ -96,7 +96,7 @@ TEST_F(MatchRunTest, CheckedInMatchState) {
     // The hash of this seed's match; it changes only when the game's behaviour does.
     MatchRun run = Play("--chapter chapter01 --seed 1");
     ASSERT_EQ(run.lines.size(), 2u);
-    EXPECT_EQ(run.Hash(), "match state f6092959003d53a3");
+    EXPECT_EQ(run.Hash(), "match state fb01cf8a42add41b");
 }
 
 TEST_F(MatchRunTest, EachMatchOfASeriesPlaysAsItsSeedAlone) {

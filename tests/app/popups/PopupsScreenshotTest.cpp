@@ -21,6 +21,7 @@
 #include "engine/ui/UISystem.h"
 #include "framework/registration/FrameworkTypes.h"
 #include "game/registration/GameTypes.h"
+#include "tests/support/TestOutput.h"
 
 using namespace Cragwatch::App;
 using Engine::Color;
@@ -81,7 +82,7 @@ struct PopupsGalleryShot : ::testing::Test {
     Engine::Image Shot(const std::string& name) {
         Run(1);
         Engine::Image img = window->ReadScreen();
-        img.SavePng(std::string(CW_BINARY_DIR) + "/render-popups-" + name + ".png");
+        img.SavePng(Cragwatch::Testing::OutputPath("render-popups-" + name + ".png"));
         return img;
     }
     Engine::SceneObject& Find(const std::string& path) {

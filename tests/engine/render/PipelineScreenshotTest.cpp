@@ -65,7 +65,7 @@ TEST_F(RenderTest, CameraRendersItsLayerIntoAnR8TextureThatReadsBack) {
     r.Owner().SetLayer(Mask);
     Image screen = Frame("rt-screen");
     Image mask = fog.ReadPixels();
-    mask.SavePng(std::string(CW_BINARY_DIR) + "/render-rt-fog.png");
+    mask.SavePng(Cragwatch::Testing::OutputPath("render-rt-fog.png"));
     ASSERT_EQ(mask.width, 64);
     EXPECT_TRUE(Near(mask.Pixel(32, 24), Color::White()));
     EXPECT_TRUE(Near(mask.Pixel(2, 2), Color::Black()));

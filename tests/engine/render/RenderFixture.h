@@ -19,6 +19,7 @@
 #include "engine/render/Procedural.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/TestOutput.h"
 
 namespace Engine::Testing {
 
@@ -75,11 +76,11 @@ protected:
         r.SetSharedMaterial(&mat);
         return r;
     }
-    // Runs one frame and returns the output, saved under the build folder as `name`.png.
+    // Runs one frame and returns the output, saved in the output folder as render-`name`.png.
     Image Frame(const std::string& name) {
         app_->RunFrame(1.f / 60.f);
         Image img = window_->ReadScreen();
-        img.SavePng(std::string(CW_BINARY_DIR) + "/render-" + name + ".png");
+        img.SavePng(Cragwatch::Testing::OutputPath("render-" + name + ".png"));
         return img;
     }
     // Pixel (x, y) with y from the bottom, like screen points.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 
+#include "framework/ads/BannerSafeArea.h"
 #include "tests/framework/ads/AdsFixture.h"
 
 namespace AdsTest {
@@ -362,6 +363,29 @@ TEST_F(AdsFixture, PaidImpressionsOfEveryFormatReachTheAdapterOnTheMainLoop) {
     Drain();
     EXPECT_EQ(med->paid,
               (std::vector<std::string>{"a=1.000000", "b=2.000000", "i=3.000000", "r=4.000000"}));
+}
+
+// The room a screen keeps above the banner: the safe area, with its bottom raised over the
+// strip the banner covers; never upside down when the banner is taller than the room.
+TEST(BannerSafeArea, TheSafeAreaLessTheBannersStrip) {
+    struct Case {
+        const char* what;
+        Engine::Rect safe;
+        float banner;
+        Engine::Rect kept;
+    };
+    const Case cases[] = {
+        {"no banner", {0, 0, 1280, 720}, 0, {0, 0, 1280, 720}},
+        {"a banner", {0, 0, 1280, 720}, 90, {0, 90, 1280, 630}},
+        {"a notch inset taller than the banner", {40, 120, 1200, 560}, 90, {40, 120, 1200, 560}},
+        {"a banner over a small inset", {40, 30, 1200, 650}, 90, {40, 90, 1200, 590}},
+        {"a banner taller than the room", {0, 0, 1280, 720}, 900, {0, 720, 1280, 0}},
+    };
+    for (const Case& c : cases) {
+        Engine::Rect r = Kestrune::Ads::BannerSafeArea::Area(c.safe, c.banner);
+        EXPECT_EQ(r.Min(), c.kept.Min()) << c.what;
+        EXPECT_EQ(r.Max(), c.kept.Max()) << c.what;
+    }
 }
 
 }  // namespace

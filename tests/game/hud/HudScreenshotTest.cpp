@@ -15,6 +15,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Window.h"
 #include "engine/time/Time.h"
@@ -34,7 +35,9 @@
 #include "game/progression/Skin.h"
 #include "game/registration/GameTypes.h"
 #include "game/runners/Runner.h"
+#include "game/world/CollectBox.h"
 #include "tests/support/GameContent.h"
+#include "tests/support/TestOutput.h"
 
 using namespace Cragwatch;
 using Engine::SceneObject;
@@ -125,8 +128,8 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartTheClockRedAndTheStickAndButtonsAn
     Asset<E::StringEvent>("messageEvent").Raise("<color=#FE3C3C>Finn</color> 被淘汰 ");
     Run(15);
     Engine::Image img = window->ReadScreen();
-    img.SavePng(std::string(CW_BINARY_DIR) + "/render-hud-" + std::to_string(size.w) + "x" +
-                std::to_string(size.h) + ".png");
+    img.SavePng(Cragwatch::Testing::OutputPath("render-hud-" + std::to_string(size.w) + "x" +
+                                               std::to_string(size.h) + ".png"));
 
     auto* popup = static_cast<UI::GamePopup*>(controller->FindByClassName("GamePopup"));
     ASSERT_NE(popup, nullptr);
@@ -231,6 +234,78 @@ TEST_P(HudScreenshot, EveryWidgetOnScreenApartTheClockRedAndTheStickAndButtonsAn
     ASSERT_NE(controller->Current(), nullptr);
     EXPECT_NE(controller->Current()->TypeName().find("PausePopup"), std::string::npos);
     Engine::Time::SetTimeScale(1.f);  // the pause screen froze the game
+}
+
+// With the simulated network's banner strip along the bottom edge, the stick, the box button
+// and a hint for a box straight below the view all sit above the strip; once the banner hides,
+// the HUD takes the bottom edge back.
+TEST_P(HudScreenshot, AShownBannerKeepsTheStickTheBoxButtonAndTheHintsAboveItsStrip) {
+    const Size size = GetParam();
+    SceneObject& root = Engine::Instantiate(*db->FindTemplate("gamePopups"));
+    SceneObject& ads = Engine::Instantiate(*db->FindTemplate("adsMockScreens"));
+    auto* controller = root.GetComponent<UI::GamePopupController>();
+    ASSERT_NE(controller, nullptr);
+    Run(1);
+    Asset<E::Event>("showGamePopupEvent").Raise();
+    Asset<E::Event>("powerUpPopupClosedEvent").Raise();
+    Asset<V::BooleanVariable>("isMatchBegan").SetValue(true);
+    Asset<V::FloatVariable>("gameTime").SetValue(12.f);  // the box hint's last seconds
+
+    SceneObject& camObject = app->Scenes().ActiveScene().CreateObject("Camera");
+    auto& cam = camObject.AddComponent<Engine::Camera>();  // at the origin, looking along +z
+    Asset<Characters::CameraVariable>("runnerCamera").SetValue(&cam);
+    CollectBoxCollection boxes;
+    SceneObject& boxObject = app->Scenes().ActiveScene().CreateObject("Box");
+    boxObject.SetPosition({0.f, -40.f, 10.f});  // far below the view
+    boxes.Add(&boxObject.AddComponent<CollectBox>());
+    SceneObject& runnerObject = app->Scenes().ActiveScene().CreateObject("Player");
+    auto& runner = runnerObject.AddComponent<Runner>();
+    runner.collectBoxCollection = &boxes;
+    Asset<RunnerVariable>("playerRunner").SetValue(&runner);
+
+    Asset<E::Event>("bannerShowed").Raise();
+    Run(15);
+    SceneObject* strip = ads.Find("Canvas/BannerMock/Strip");
+    ASSERT_TRUE(strip && strip->ActiveInHierarchy());
+    const float bannerTop = EUI::RectOf(*strip).WorldCorners()[2].y;
+    EXPECT_NEAR(bannerTop, 90.f * size.h / 720.f, 1.f);
+    EXPECT_FLOAT_EQ(Asset<V::FloatVariable>("bannerHeight").Value(), bannerTop);
+    window->ReadScreen().SavePng(Cragwatch::Testing::OutputPath(
+        "render-hud-banner-" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png"));
+
+    auto* popup = static_cast<UI::GamePopup*>(controller->FindByClassName("GamePopup"));
+    ASSERT_NE(popup, nullptr);
+    SceneObject* hint = popup->Owner().Find("AnimatedGroup/Hints/BoxHint");
+    SceneObject* arrow = popup->Owner().Find("AnimatedGroup/Hints/BoxHint/Pivot/Arrow");
+    ASSERT_TRUE(hint && arrow);
+    ASSERT_TRUE(hint->ActiveInHierarchy());
+    auto bottom = [](SceneObject& o) {
+        float y = 1e9f;
+        for (const Engine::Vector3& c : EUI::RectOf(o).WorldCorners()) y = std::min(y, c.y);
+        return y;
+    };
+    struct Part {
+        const char* name;
+        SceneObject* o;
+    };
+    const Part parts[] = {{"joystick", popup->joystick.Get()},
+                          {"box button", popup->boxBtn.Get()},
+                          {"box hint", hint},
+                          {"its arrow", arrow}};
+    for (const Part& part : parts) {
+        ASSERT_TRUE(part.o && part.o->ActiveInHierarchy()) << part.name;
+        EXPECT_GE(bottom(*part.o), bannerTop - 0.5f) << part.name;
+    }
+    // The hint still points down at the box, from the bottom of the room left to it.
+    const float hintY = EUI::RectOf(*hint).WorldCorners()[0].y;
+    EXPECT_LT(hintY, 0.4f * size.h);
+
+    Asset<E::Event>("bannerHid").Raise();
+    Run(3);
+    EXPECT_EQ(Asset<V::FloatVariable>("bannerHeight").Value(), 0.f);
+    EXPECT_LT(bottom(*popup->joystick), bannerTop - 1.f);
+    Asset<RunnerVariable>("playerRunner").SetValue(nullptr);
+    Asset<Characters::CameraVariable>("runnerCamera").SetValue(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudScreenshot,

@@ -204,6 +204,24 @@ TEST(HudRules, HintsForTargetsOffScreenInFrontAndBehindTheCamera) {
     EXPECT_FALSE(HintPoint({1.f, 0.f, 3.f}).has_value());
 }
 
+// A hint keeps its margin inside the room it is given (a rectangle centred on its pivot).
+TEST(HudRules, HintsKeepTheirMarginInsideTheirArea) {
+    struct Case {
+        const char* what;
+        Engine::Vector2 point;
+        Engine::Rect area;
+        Engine::Vector2 kept;
+    };
+    const Engine::Rect hud{-640, -270, 1280, 540};
+    const Case cases[] = {
+        {"well inside", {100, 50}, hud, {100, 50}},
+        {"past the bottom", {0, -288}, hud, {0, -180}},
+        {"past a corner", {-700, 300}, hud, {-550, 180}},
+        {"an area narrower than two margins", {30, 0}, {-60, -270, 120, 540}, {0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClampInside(c.point, c.area, 90.f), c.kept) << c.what;
+}
+
 TEST(HudRules, RunnerLabelShowsTheCountOnlyWhileCarrying) {
     struct Case {
         const char* name;

@@ -69,3 +69,26 @@ TEST_F(MapContent, DoorsCloseTheOptionalZonesUntilTheMatchBegins) {
         << "the open door lets agents through";
     EXPECT_EQ(Path(base, orange), Engine::NavMeshPathStatus::Partial);
 }
+
+// AI runners appear anywhere within 10 units of the spawn area: all of that ground must be on
+// the navigation mesh, or a runner is placed where its agent cannot stand.
+TEST_F(MapContent, EveryPlaceARunnerMaySpawnIsOnTheNavigationMesh) {
+    Engine::SceneObject& o = Engine::Instantiate(*db.FindTemplate("map"));
+    Map& map = *o.GetComponent<Map>();
+    map.Setup(db.Get<GameMode>("chapter01")->enemies);
+    app.RunFrame(1.f / 60.f);
+    ASSERT_TRUE(o.GetComponent<NavMeshBake>()->Baked());
+    ASSERT_TRUE(map.spawnArea);
+    const Engine::Vector3 centre = map.spawnArea->Position();
+    int off = 0;
+    for (float x = -10.f; x <= 10.f; x += 0.5f)
+        for (float z = -10.f; z <= 10.f; z += 0.5f) {
+            if (x * x + z * z > 100.f) continue;
+            const Engine::Vector3 at = centre + Engine::Vector3(x, 0.f, z);
+            Engine::NavMeshHit hit;
+            const bool on = Engine::NavigationSystem::Instance().SamplePosition(at, hit, 0.5f);
+            if (!on) ++off;
+            EXPECT_TRUE(on) << "off the mesh at " << at.x << ", " << at.z;
+            if (off > 5) return;
+        }
+}

@@ -6,6 +6,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/render/headless/HeadlessFixture.h"
+#include "tests/support/TestOutput.h"
 
 namespace Engine::Testing {
 namespace {
@@ -53,7 +54,9 @@ TEST_F(HeadlessTest, ImagesLoadIntoTexturesTopRowUp) {
     img.height = 2;
     img.rgba = {255, 0, 0,   255, 0,   255, 0,   255,  // top row: red, green
                 0,   0, 255, 255, 255, 255, 255, 255};
-    std::string path = std::string(CW_BINARY_DIR) + "/render-load-test.png";
+    Cragwatch::Testing::TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    std::string path = dir / "load-test.png";
     ASSERT_TRUE(img.SavePng(path));
     Image back = Image::Load(path);
     ASSERT_EQ(back.rgba, img.rgba);

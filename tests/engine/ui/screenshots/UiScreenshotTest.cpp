@@ -23,6 +23,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/TestOutput.h"
 
 using namespace Engine;
 using namespace Engine::UI;
@@ -88,7 +89,7 @@ struct UiShot : ::testing::Test {
     Engine::Image Frame(const std::string& name) {
         app->RunFrame(1.f / 60.f);
         Engine::Image img = window->ReadScreen();
-        img.SavePng(std::string(CW_BINARY_DIR) + "/ui-" + name + ".png");
+        img.SavePng(Cragwatch::Testing::OutputPath("ui-" + name + ".png"));
         return img;
     }
     // y from the bottom, like screen points.
@@ -318,9 +319,12 @@ Engine::Image LoadPng(const std::string& path) {
 }  // namespace
 
 TEST(UiGallery, GameDrawsTheGalleryWithItsChineseLines) {
-    std::string png = std::string(CW_BINARY_DIR) + "/ui-gallery.png";
+    Cragwatch::Testing::TempDir data;
+    ASSERT_TRUE(data.Ok());
+    std::string png = Cragwatch::Testing::OutputPath("ui-gallery.png");
     std::remove(png.c_str());
-    std::string cmd = std::string(CW_BINARY_DIR) +
+    std::string cmd = "CRAGWATCH_DATA_DIR=" + data.Path().string() + " " +
+                      std::string(CW_BINARY_DIR) +
                       "/app/cragwatch/cragwatch --scene ui-gallery "
                       "--frames 10 --screenshot " +
                       png + " > /dev/null";

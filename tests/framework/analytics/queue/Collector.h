@@ -51,7 +51,8 @@ public:
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawnp(&pid_, "python3", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        for (int i = 0; i < 500 && pid_ > 0; ++i) {
+        // Up to twenty seconds: a loaded machine (the whole suite at once) starts Python slowly.
+        for (int i = 0; i < 2000 && pid_ > 0; ++i) {
             std::ifstream in(portFile_);
             if (in >> port_) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "Collector.h"
@@ -73,7 +76,98 @@ void ExpectInOrder(const nlohmann::json& got, int n) {
     }
 }
 
+// A collector that keeps its first upload waiting, unanswered, until the sender hangs up,
+// and answers the next one: an upload still in flight when the game quits.
+class StallingCollector {
+public:
+    StallingCollector() {
+        listen_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            listen(listen_, 4) != 0)
+            return;
+        socklen_t n = sizeof a;
+        getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~StallingCollector() {
+        shutdown(listen_, SHUT_RDWR);
+        close(listen_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/records"; }
+    // Up to ten seconds for the first upload to be waiting here.
+    bool WaitForStalled() const {
+        for (int i = 0; i < 1000 && !stalled_; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return stalled_;
+    }
+    // The body of the answered upload; empty when none came.
+    std::string Answered() const {
+        std::lock_guard lock(mutex_);
+        return answered_;
+    }
+
+private:
+    void Serve() {
+        const int first = accept(listen_, nullptr, nullptr);
+        if (first < 0) return;
+        stalled_ = true;
+        char buf[4096];
+        while (recv(first, buf, sizeof buf, 0) > 0) {
+        }
+        close(first);
+        const int second = accept(listen_, nullptr, nullptr);
+        if (second < 0) return;
+        std::string request;
+        for (;;) {
+            const size_t head = request.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const size_t at = request.find("Content-Length: ");
+                const size_t length =
+                    at == std::string::npos ? 0 : std::stoul(request.substr(at + 16));
+                if (request.size() >= head + 4 + length) {
+                    std::lock_guard lock(mutex_);
+                    answered_ = request.substr(head + 4, length);
+                    break;
+                }
+            }
+            const ssize_t got = recv(second, buf, sizeof buf, 0);
+            if (got <= 0) break;
+            request.append(buf, static_cast<size_t>(got));
+        }
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+        if (send(second, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) {
+        }
+        close(second);
+    }
+
+    int listen_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stalled_{false};
+    mutable std::mutex mutex_;
+    std::string answered_;
+    std::thread thread_;
+};
+
 }  // namespace
+
+TEST_F(QueueTest, AnUploadInFlightAtQuitIsCancelledAndTheLastAttemptStillSendsTheRecords) {
+    StallingCollector collector;
+    {
+        DesktopAnalytics sdk(Db(), Settings(collector.Url()), completions);
+        LogNumbered(sdk, 1, 3);
+        ASSERT_TRUE(collector.WaitForStalled());
+    }
+    const auto body = nlohmann::json::parse(collector.Answered(), nullptr, false);
+    ASSERT_FALSE(body.is_discarded()) << collector.Answered();
+    ExpectInOrder(body["records"], 3);
+    EXPECT_EQ(EventQueue(Db()).WaitingCount(), 0);
+}
 
 TEST_F(QueueTest, RecordsWrittenWhileTheCollectorIsDownLeaveOnceItAnswers) {
     const int port = FreePort();
