@@ -1,10 +1,12 @@
 #include "game/match/launcher/GameLauncher.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/log/Log.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/text/RichText.h"
 #include "engine/time/Time.h"
 #include "framework/core/Pools.h"
@@ -21,6 +23,36 @@
 namespace Cragwatch {
 
 using Engine::Time;
+
+namespace {
+// Whether an agent warped to `p` would land on the walkable floor: the same reach the
+// navigation agents grant a warp.
+bool OnFloor(const Engine::Vector3& p) {
+    const Engine::NavigationSystem& nav = Engine::NavigationSystem::Instance();
+    const Engine::NavMeshBuildSettings& bake = nav.Mesh().Settings();
+    Engine::NavMeshHit hit;
+    return nav.SamplePosition(p, hit, std::max(bake.agentRadius * 2.f, bake.agentHeight * 0.5f));
+}
+
+// `p` when it is on the floor; else the point where the floor ends on the straight way from
+// `from` (on the floor) to `p`: a spawn point drawn beyond a wall or inside a block comes
+// back to the open ground in front of it instead of leaving its character off the map.
+Engine::Vector3 SettleOnFloor(const Engine::Vector3& from, const Engine::Vector3& p) {
+    if (OnFloor(p) || !OnFloor(from)) return p;
+    Engine::NavMeshHit edge;
+    Engine::NavigationSystem::Instance().Raycast(from, p, edge);
+    return edge.position;
+}
+
+// The k-th extra character around a shared spot (k from 1): a sunflower spiral whose rings are
+// two bodies apart, so the first few stand close and none stands on another.
+Engine::Vector3 RingOffset(int k, float bodyRadius) {
+    const float goldenAngle = 2.39996323f;
+    const float distance = 4.f * bodyRadius * std::sqrt(static_cast<float>(k));
+    const float angle = goldenAngle * static_cast<float>(k);
+    return Engine::Vector3(distance * std::cos(angle), 0.f, distance * std::sin(angle));
+}
+}  // namespace
 
 void GameLauncher::Initialize() {
     gameMode = currentGameMode ? currentGameMode->Value() : nullptr;
@@ -123,7 +155,8 @@ void GameLauncher::PlaceRunner(RunnerStatus* status) {
     if (status->IsPlayer && red)
         at = red->Owner().Position() + 3.f * red->Owner().Forward();
     else if (map)
-        at = map->GetSpawnPosition(Rng());
+        at = SettleOnFloor(map->spawnArea ? map->spawnArea->Position() : map->Owner().Position(),
+                           map->GetSpawnPosition(Rng()));
     o.SetPosition(at);
     if (!r) return;
     r->Wrap(at);
@@ -217,13 +250,26 @@ void GameLauncher::StartPlay() {
 
 void GameLauncher::SpawnMonsters() {
     if (!pools || !map) return;
+    // How many walking monsters already stand on each start pose: a chapter may list a kind
+    // more than once, and the ones after the first ring out around the pose.
+    std::vector<std::pair<Engine::SceneObject*, int>> used;
     for (const Enemy& e : gameMode->enemies) {
         if (!e.prefab) continue;
         Engine::SceneObject& m = pools->Spawn(*e.prefab, nullptr, true);
         if (Engine::SceneObject* pose = map->GetEnemyPosition(e, gameMode->enemies)) {
-            m.SetPositionAndRotation(pose->Position(), pose->Rotation());
-            if (auto* mc = m.GetComponent<Characters::MovableCharacter>())
-                mc->Wrap(pose->Position());
+            Engine::Vector3 at = pose->Position();
+            auto* mc = m.GetComponent<Characters::MovableCharacter>();
+            if (mc) {
+                auto it = std::find_if(used.begin(), used.end(),
+                                       [&](const auto& u) { return u.first == pose; });
+                if (it == used.end()) it = used.insert(used.end(), {pose, 0});
+                if (int k = it->second++; k > 0) {
+                    float radius = mc->agent ? mc->agent->Radius() : 0.5f;
+                    at = SettleOnFloor(at, at + RingOffset(k, radius));
+                }
+            }
+            m.SetPositionAndRotation(at, pose->Rotation());
+            if (mc) mc->Wrap(at);
         }
         if (auto* orange = m.GetComponent<Orange>()) orange->SetOrangePath(map->GetOrangePath());
         if (auto* purple = m.GetComponent<Purple>())
