@@ -6,12 +6,12 @@
 
 #include "engine/core/Fields.h"
 #include "engine/log/Log.h"
-#include "engine/navigation/NavigationSystem.h"
 #include "engine/text/RichText.h"
 #include "engine/time/Time.h"
 #include "framework/core/Pools.h"
 #include "framework/events/PlayAudioEvent.h"
 #include "framework/storage/GameData.h"
+#include "game/match/launcher/Placement.h"
 #include "game/monsters/Orange.h"
 #include "game/monsters/Purple.h"
 #include "game/monsters/Red.h"
@@ -23,36 +23,6 @@
 namespace Cragwatch {
 
 using Engine::Time;
-
-namespace {
-// Whether an agent warped to `p` would land on the walkable floor: the same reach the
-// navigation agents grant a warp.
-bool OnFloor(const Engine::Vector3& p) {
-    const Engine::NavigationSystem& nav = Engine::NavigationSystem::Instance();
-    const Engine::NavMeshBuildSettings& bake = nav.Mesh().Settings();
-    Engine::NavMeshHit hit;
-    return nav.SamplePosition(p, hit, std::max(bake.agentRadius * 2.f, bake.agentHeight * 0.5f));
-}
-
-// `p` when it is on the floor; else the point where the floor ends on the straight way from
-// `from` (on the floor) to `p`: a spawn point drawn beyond a wall or inside a block comes
-// back to the open ground in front of it instead of leaving its character off the map.
-Engine::Vector3 SettleOnFloor(const Engine::Vector3& from, const Engine::Vector3& p) {
-    if (OnFloor(p) || !OnFloor(from)) return p;
-    Engine::NavMeshHit edge;
-    Engine::NavigationSystem::Instance().Raycast(from, p, edge);
-    return edge.position;
-}
-
-// The k-th extra character around a shared spot (k from 1): a sunflower spiral whose rings are
-// two bodies apart, so the first few stand close and none stands on another.
-Engine::Vector3 RingOffset(int k, float bodyRadius) {
-    const float goldenAngle = 2.39996323f;
-    const float distance = 4.f * bodyRadius * std::sqrt(static_cast<float>(k));
-    const float angle = goldenAngle * static_cast<float>(k);
-    return Engine::Vector3(distance * std::cos(angle), 0.f, distance * std::sin(angle));
-}
-}  // namespace
 
 void GameLauncher::Initialize() {
     gameMode = currentGameMode ? currentGameMode->Value() : nullptr;
