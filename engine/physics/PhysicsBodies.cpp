@@ -142,9 +142,15 @@ std::unique_ptr<PhysicsBody> PhysicsWorldImpl::Build(Collider& c) {
     body.setUserIndex2((c.IsTrigger() ? kTriggerFlag : 0) |
                        (!b->dynamic && !c.IsTrigger() ? kDrivenSolidFlag : 0));
     // A dynamic body that has come to rest sleeps (a match's thrown rag-dolls pile up by the
-    // hundred); whatever moves it from outside wakes it. Static and kinematic ones stay awake,
-    // so what they touch is always looked at and a kinematic push wakes a sleeper.
-    body.forceActivationState(b->dynamic ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    // hundred); whatever moves it from outside wakes it. Kinematic bodies and triggers stay
+    // awake, so what they touch is always looked at and a kinematic push wakes a sleeper; a
+    // static solid counts as asleep, so a sleeper lying on it is left alone.
+    if (b->dynamic)
+        body.forceActivationState(ACTIVE_TAG);
+    else if (b->kinematic || c.IsTrigger())
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    else
+        body.forceActivationState(ISLAND_SLEEPING);
     if (b->dynamic) {
         float dt = Time::FixedDeltaTime() > 0.f ? Time::FixedDeltaTime() : 0.02f;
         body.setDamping(DampingFor(rb->Drag(), dt), DampingFor(rb->AngularDrag(), dt));
