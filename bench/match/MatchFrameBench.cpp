@@ -1,8 +1,8 @@
 // The headless match frame, measured on the game itself: the cragwatch binary plays a
 // chapter headless (every system running, nothing drawn) with --stats, and the per-phase
 // medians are reported: the whole frame, and its split into physics, navigation, animation,
-// the character ticks and the late tick (sight). The baseline of the same run is the raw
-// physics step: frame_over_physics says how much the rest of the game adds.
+// the character ticks, the late tick (sight) and the UI layout. The baseline of the same
+// run is the raw physics step: frame_over_physics says how much the rest of the game adds.
 //
 // The stress runs play chapter07 from a copy of the content crowded with runners and 20
 // monsters (its monster list repeated, so every kind's AI runs), and measure the first
@@ -117,6 +117,7 @@ void Report(benchmark::State& state, Phases& phases) {
     state.counters["animation_ms"] = phases["Animation"];
     state.counters["update_ms"] = phases["Update"] + phases["Routines"];
     state.counters["late_sight_ms"] = phases["LateUpdate"];
+    state.counters["ui_ms"] = phases["UILayout"];
     state.counters["frame_over_physics"] = physics > 0 ? phases["frame"] / physics : 0.0;
 }
 
