@@ -141,7 +141,16 @@ std::unique_ptr<PhysicsBody> PhysicsWorldImpl::Build(Collider& c) {
     body.setUserPointer(&c);
     body.setUserIndex2((c.IsTrigger() ? kTriggerFlag : 0) |
                        (!b->dynamic && !c.IsTrigger() ? kDrivenSolidFlag : 0));
-    body.forceActivationState(DISABLE_DEACTIVATION);
+    // A dynamic body that has come to rest sleeps (a match's thrown rag-dolls pile up by the
+    // hundred); whatever moves it from outside wakes it. Kinematic bodies and triggers stay
+    // awake, so what they touch is always looked at and a kinematic push wakes a sleeper; a
+    // static solid counts as asleep, so a sleeper lying on it is left alone.
+    if (b->dynamic)
+        body.forceActivationState(ACTIVE_TAG);
+    else if (b->kinematic || c.IsTrigger())
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    else
+        body.forceActivationState(ISLAND_SLEEPING);
     if (b->dynamic) {
         float dt = Time::FixedDeltaTime() > 0.f ? Time::FixedDeltaTime() : 0.02f;
         body.setDamping(DampingFor(rb->Drag(), dt), DampingFor(rb->AngularDrag(), dt));
@@ -208,11 +217,20 @@ void PhysicsWorldImpl::PushPose(PhysicsBody& b, bool force) {
     }
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
+    if (b.dynamic) b.body->activate(true);  // moved from outside: a sleeper must look again
     b.lastPosition = p;
     b.lastRotation = o.Rotation();
 }
 
 void PhysicsWorldImpl::WriteBack(PhysicsBody& b) {
+    // A sleeping body no longer moves: its pose is written once more (the step it fell
+    // asleep in still moved it) and then left alone.
+    if (!b.body->isActive()) {
+        if (b.restWritten) return;
+        b.restWritten = true;
+    } else {
+        b.restWritten = false;
+    }
     const btTransform& t = b.body->getWorldTransform();
     Quaternion q = FromBt(t.getRotation());
     Vector3 p = FromBt(t.getOrigin()) - q * b.offset;

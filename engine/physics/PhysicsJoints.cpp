@@ -54,6 +54,9 @@ size_t PhysicsWorld::ActiveJointCount() const {
 
 void PhysicsWorldImpl::Unmake(JointRecord& r) {
     if (r.constraint) world->removeConstraint(r.constraint.get());
+    // Let go of one another, the two bodies move afresh.
+    for (PhysicsBody* b : {r.a, r.b})
+        if (b && b->dynamic) b->body->activate(true);
     r.constraint.reset();
     r.a = r.b = nullptr;
     r.joint->constraint_ = nullptr;
@@ -107,6 +110,8 @@ void PhysicsWorldImpl::BuildJoints() {
             world->getSolverInfo().m_numIterations = 20;
         // Bones of one chain overlap at their joints; they must not push each other apart.
         world->addConstraint(c.get(), true);
+        a->body->activate(true);
+        if (b && b->dynamic) b->body->activate(true);
         r.a = a;
         r.b = b;
         j.constraint_ = c.get();

@@ -98,7 +98,10 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     }
     impl_->world->setGravity(ToBt(g));
     for (auto& b : impl_->bodies)
-        if (b->dynamic && b->rigidbody && b->rigidbody->UseGravity()) b->body->setGravity(ToBt(g));
+        if (b->dynamic && b->rigidbody && b->rigidbody->UseGravity()) {
+            b->body->setGravity(ToBt(g));
+            b->body->activate(true);
+        }
 }
 
 size_t PhysicsWorld::ColliderCount() const {

@@ -29,6 +29,7 @@ struct PhysicsBody {
     Vector3 lastPosition{0.f};
     Quaternion lastRotation{1.f, 0.f, 0.f, 0.f};
     bool badPoseLogged = false;
+    bool restWritten = false;  // asleep, and its resting pose already written back
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::vector<btScalar> meshVertices;

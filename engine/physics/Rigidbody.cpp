@@ -13,6 +13,13 @@ btRigidBody* DynamicBody(const Rigidbody& rb) {
     PhysicsBody* b = PhysicsWorldImpl::BodyOf(*c);
     return b->rigidbody == &rb && b->dynamic ? b->body.get() : nullptr;
 }
+
+// The body to push or set going: woken, since a sleeping body ignores both.
+btRigidBody* WokenBody(const Rigidbody& rb) {
+    btRigidBody* b = DynamicBody(rb);
+    if (b) b->activate(true);
+    return b;
+}
 }  // namespace
 
 Collider* Rigidbody::BodyCollider() const {
@@ -84,7 +91,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
         return;
     }
     velocity_ = v;
-    if (btRigidBody* b = DynamicBody(*this)) b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
+    if (btRigidBody* b = WokenBody(*this)) b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
@@ -95,7 +102,7 @@ Vector3 Rigidbody::AngularVelocity() const {
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (!IsFinite(w)) return;
     angularVelocity_ = w;
-    if (btRigidBody* b = DynamicBody(*this)) b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
+    if (btRigidBody* b = WokenBody(*this)) b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
@@ -104,7 +111,7 @@ void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
         return;
     }
     if (isKinematic_) return;
-    btRigidBody* b = DynamicBody(*this);
+    btRigidBody* b = WokenBody(*this);
     if (!b) {
         // No simulated body yet (colliders off): keep the velocity change for when it comes.
         if (mode == ForceMode::VelocityChange) velocity_ += f;

@@ -20,9 +20,13 @@ FrameProfiler::FrameProfiler(Application& app, size_t reserveFrames)
     Graphics::Instance().SetGpuTiming(true);
     // CW_TRACE_ALLOCS=N: print where each allocation happens from frame N on.
     if (const char* t = std::getenv("CW_TRACE_ALLOCS")) traceFrom_ = std::strtoll(t, nullptr, 10);
+    // CW_STATS_FRAMES=FILE: every kept frame's phase times as a table, for a caller that
+    // measures a stretch of the run (a benchmark of the frames after some moment).
+    if (const char* f = std::getenv("CW_STATS_FRAMES")) framesFile_ = f;
 }
 
 FrameProfiler::~FrameProfiler() {
+    if (!framesFile_.empty()) WriteFrames(framesFile_);
     if (Application::Current() != &app_) return;
     for (size_t p = 0; p < Phases; ++p)
         app_.RemovePhaseCallback(static_cast<FramePhase>(p), tokens_[p]);
@@ -113,6 +117,29 @@ Summary Summarise(std::vector<float> v) {
     return s;
 }
 }  // namespace
+
+bool FrameProfiler::WriteFrames(const std::string& path) const {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "frame stats: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::fprintf(f, "frame");
+    for (size_t p = 0; p < Phases; ++p)
+        std::fprintf(f, " %s", ToString(static_cast<FramePhase>(p)));
+    std::fprintf(f, " total\n");
+    // Past the reserved frames the samples wrap: the oldest kept one sits at the write slot.
+    const size_t kept = frameMs_.size();
+    const size_t first = frames_ - kept;
+    for (size_t i = 0; i < kept; ++i) {
+        const size_t slot = (first + i) % capacity_;
+        std::fprintf(f, "%zu", first + i);
+        for (size_t p = 0; p < Phases; ++p)
+            std::fprintf(f, " %.4f", slot < phaseMs_[p].size() ? phaseMs_[p][slot] : 0.f);
+        std::fprintf(f, " %.4f\n", frameMs_[slot]);
+    }
+    return std::fclose(f) == 0;
+}
 
 std::string FrameProfiler::Report() const {
     std::string out;

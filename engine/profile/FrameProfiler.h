@@ -29,6 +29,10 @@ public:
     // One table: per phase median and worst milliseconds, then the frame as a whole, draw
     // calls, triangles and allocations per frame.
     std::string Report() const;
+    // Every kept frame, one line each: its index, each phase's milliseconds and the whole
+    // frame's (a header line names the columns). Written at destruction when the
+    // CW_STATS_FRAMES environment variable names a file.
+    bool WriteFrames(const std::string& path) const;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -48,6 +52,7 @@ private:
     bool inFrame_ = false;
     uint64_t allocStart_ = 0;
     int64_t traceFrom_ = -1;
+    std::string framesFile_;
 };
 
 }  // namespace Engine::Profile

@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/profile/AllocationCounter.h"
 #include "engine/time/Time.h"
 #include "game/hud/HudTexts.h"
@@ -143,6 +144,8 @@ void MatchDirector::Tick() {
         began_ = true;
         startTime_ = Time::GameTime();
         Say("the match begins");
+        // For tools that measure the play frames of a run (--stats with CW_STATS_FRAMES).
+        Engine::Log::Info("match began at frame " + std::to_string(Time::FrameCount()));
     }
     CountPlayAllocations();
 }

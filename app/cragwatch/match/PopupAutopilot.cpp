@@ -14,19 +14,24 @@
 
 namespace Cragwatch::App::Match {
 
-namespace {
-// The popup when it is up and settled (not in its show or hide animation).
 template <class P>
-P* Shown(UI::GamePopupController* c) {
-    if (!c) return nullptr;
-    P* p = c->Owner().GetComponentInChildren<P>(true);
+P* PopupAutopilot::Popup() const {
+    // The controller makes its popups once and keeps them as long as it lives: looked up
+    // until found, then kept (a search of its whole tree each frame grew with the crowd).
+    P*& cached = std::get<P*>(popups_);
+    if (!cached && controller) cached = controller->Owner().GetComponentInChildren<P>(true);
+    return cached;
+}
+
+template <class P>
+P* PopupAutopilot::Shown() const {
+    P* p = Popup<P>();
     return p && p->Owner().ActiveInHierarchy() && !p->IsAnimating() ? p : nullptr;
 }
-}  // namespace
 
 template <class P>
 bool PopupAutopilot::Open() const {
-    P* p = controller ? controller->Owner().GetComponentInChildren<P>(true) : nullptr;
+    P* p = Popup<P>();
     return p && p->Owner().ActiveInHierarchy();
 }
 
@@ -64,11 +69,11 @@ void PopupAutopilot::WatchResult() {
         shownResult_.clear();
         return;
     }
-    if (Shown<UI::WinPopup>(controller))
+    if (Shown<UI::WinPopup>())
         shownResult_ = "win";
-    else if (Shown<UI::LosePopup>(controller))
+    else if (Shown<UI::LosePopup>())
         shownResult_ = "lose";
-    else if (Shown<UI::TimeoutPopup>(controller))
+    else if (Shown<UI::TimeoutPopup>())
         shownResult_ = "timeout";
     else if (!shownResult_.empty() && !Open<UI::WinPopup>() && !Open<UI::LosePopup>() &&
              !Open<UI::TimeoutPopup>())
@@ -95,16 +100,16 @@ void PopupAutopilot::Tick() {
     } else {
         screen_ = {};
     }
-    if (auto* p = Shown<UI::PowerUpPopupTakeAll>(controller))
+    if (auto* p = Shown<UI::PowerUpPopupTakeAll>())
         Offer(*p);
     else
         offer_ = {};
-    if (auto* p = Shown<UI::WinPopup>(controller)) Win(*p);
-    if (auto* p = Shown<UI::LosePopup>(controller))
+    if (auto* p = Shown<UI::WinPopup>()) Win(*p);
+    if (auto* p = Shown<UI::LosePopup>())
         Chance(*p, launcher->reviveAdsTime, "revive by ad", "lose", &UI::LosePopup::OnNoThanks);
     else
         lose_ = {};
-    if (auto* p = Shown<UI::TimeoutPopup>(controller))
+    if (auto* p = Shown<UI::TimeoutPopup>())
         Chance(*p, launcher->reviveTimeoutAdsTime, "extra time by ad: 30 s", "timeout",
                &UI::TimeoutPopup::OnClick);
     else

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 
 #include "engine/core/Scene.h"
 #include "framework/ads/MockAdScreens.h"
@@ -62,6 +63,11 @@ private:
     void Find();
     void WatchResult();
     template <class P>
+    P* Popup() const;
+    // The popup when it is up and settled (not in its show or hide animation).
+    template <class P>
+    P* Shown() const;
+    template <class P>
     bool Open() const;
     void Offer(UI::PowerUpPopupTakeAll& popup);
     void Win(UI::WinPopup& popup);
@@ -78,6 +84,8 @@ private:
     Asked offer_, win_, lose_, timeout_, screen_;
     UI::GamePopupController* controller = nullptr;
     Kestrune::Ads::RewardMockUI* rewardScreen = nullptr;
+    mutable std::tuple<UI::PowerUpPopupTakeAll*, UI::WinPopup*, UI::LosePopup*, UI::TimeoutPopup*>
+        popups_{};
     std::string shownResult_;
     double goldBefore_ = 0.0;
 };

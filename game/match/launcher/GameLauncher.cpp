@@ -1,5 +1,6 @@
 #include "game/match/launcher/GameLauncher.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "framework/core/Pools.h"
 #include "framework/events/PlayAudioEvent.h"
 #include "framework/storage/GameData.h"
+#include "game/match/launcher/Placement.h"
 #include "game/monsters/Orange.h"
 #include "game/monsters/Purple.h"
 #include "game/monsters/Red.h"
@@ -123,7 +125,8 @@ void GameLauncher::PlaceRunner(RunnerStatus* status) {
     if (status->IsPlayer && red)
         at = red->Owner().Position() + 3.f * red->Owner().Forward();
     else if (map)
-        at = map->GetSpawnPosition(Rng());
+        at = SettleOnFloor(map->spawnArea ? map->spawnArea->Position() : map->Owner().Position(),
+                           map->GetSpawnPosition(Rng()));
     o.SetPosition(at);
     if (!r) return;
     r->Wrap(at);
@@ -217,13 +220,26 @@ void GameLauncher::StartPlay() {
 
 void GameLauncher::SpawnMonsters() {
     if (!pools || !map) return;
+    // How many walking monsters already stand on each start pose: a chapter may list a kind
+    // more than once, and the ones after the first ring out around the pose.
+    std::vector<std::pair<Engine::SceneObject*, int>> used;
     for (const Enemy& e : gameMode->enemies) {
         if (!e.prefab) continue;
         Engine::SceneObject& m = pools->Spawn(*e.prefab, nullptr, true);
         if (Engine::SceneObject* pose = map->GetEnemyPosition(e, gameMode->enemies)) {
-            m.SetPositionAndRotation(pose->Position(), pose->Rotation());
-            if (auto* mc = m.GetComponent<Characters::MovableCharacter>())
-                mc->Wrap(pose->Position());
+            Engine::Vector3 at = pose->Position();
+            auto* mc = m.GetComponent<Characters::MovableCharacter>();
+            if (mc) {
+                auto it = std::find_if(used.begin(), used.end(),
+                                       [&](const auto& u) { return u.first == pose; });
+                if (it == used.end()) it = used.insert(used.end(), {pose, 0});
+                if (int k = it->second++; k > 0) {
+                    float radius = mc->agent ? mc->agent->Radius() : 0.5f;
+                    at = SettleOnFloor(at, at + RingOffset(k, radius));
+                }
+            }
+            m.SetPositionAndRotation(at, pose->Rotation());
+            if (mc) mc->Wrap(at);
         }
         if (auto* orange = m.GetComponent<Orange>()) orange->SetOrangePath(map->GetOrangePath());
         if (auto* purple = m.GetComponent<Purple>())

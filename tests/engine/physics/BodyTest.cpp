@@ -155,3 +155,55 @@ TEST_F(BodyTest, StaticTriangleMeshesAreHitAndCarryBodies) {
     Step(100);
     EXPECT_NEAR(ball.Position().y, 1.5f, 0.05f);
 }
+
+TEST_F(BodyTest, ABodyAtRestStillAnswersWhateverMovesIt) {
+    // Long enough on the floor to fall asleep; each of these must set it going again.
+    struct Case {
+        const char* what;
+        void (*act)(SceneObject& crate, SceneObject& pusher);
+        Vector3 (*moved)(Vector3 from, Vector3 to);
+    };
+    auto up = [](Vector3 from, Vector3 to) { return to - from; };
+    const Case cases[] = {
+        {"an impulse",
+         [](SceneObject& c, SceneObject&) {
+             c.GetComponent<Rigidbody>()->AddForce({0, 6, 0}, ForceMode::VelocityChange);
+         },
+         up},
+        {"a velocity",
+         [](SceneObject& c, SceneObject&) {
+             c.GetComponent<Rigidbody>()->SetVelocity({0, 6, 0});
+         },
+         up},
+        {"a teleport into the air",
+         [](SceneObject& c, SceneObject&) { c.SetPosition(c.Position() + Vector3(0, 4, 0)); },
+         // It falls back from the lifted pose.
+         [](Vector3 from, Vector3 to) { return Vector3(0, from.y + 4.f - to.y, 0); }},
+        {"a kinematic push",
+         [](SceneObject& c, SceneObject& p) { p.SetPosition(c.Position() + Vector3(-0.6f, 0, 0)); },
+         [](Vector3 from, Vector3 to) { return Vector3(0, to.x - from.x, 0); }},
+    };
+    std::vector<SceneObject*> crates, pushers;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        float x = 6.f * static_cast<float>(i);
+        crates.push_back(&Crate(std::string("Crate") + cases[i].what, {x, 0.6f, 0}));
+        pushers.push_back(&Crate(std::string("Pusher") + cases[i].what, {x - 3.f, 0.5f, 0}));
+        pushers.back()->GetComponent<Rigidbody>()->SetKinematic(true);
+    }
+    Step(250);
+    std::vector<Vector3> rest;
+    for (SceneObject* c : crates) rest.push_back(c->Position());
+    for (size_t i = 0; i < std::size(cases); ++i) cases[i].act(*crates[i], *pushers[i]);
+    Step(10);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_GT(cases[i].moved(rest[i], crates[i]->Position()).y, 0.05f);
+    }
+    // A change of gravity reaches sleepers too.
+    Step(250);
+    Vector3 before = crates[0]->Position();
+    W().SetGravity({0, 9.81f, 0});
+    Step(10);
+    EXPECT_GT(crates[0]->Position().y, before.y + 0.05f);
+    W().SetGravity({0, -9.81f, 0});
+}
