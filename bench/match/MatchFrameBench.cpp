@@ -43,6 +43,9 @@ struct Run {
     Phases phases;      // medians of the --stats table (the whole run)
     long beganAt = -1;  // the frame the match began, from the director's log line
     std::string framesFile;
+    // The director's "play allocations" line: steady play's allocations and frames, and the
+    // share of those frames that allocated nothing (-1: not printed).
+    double playAllocations = -1, playFrames = -1, quietPercent = -1;
 };
 
 // Plays the game headless with --stats; `framesFile` (when given) receives every frame's
@@ -63,6 +66,15 @@ Run Play(const std::string& args, const std::string& framesFile = {}) {
         std::string text(line);
         if (size_t at = text.find(began); at != std::string::npos)
             run.beganAt = std::strtol(text.c_str() + at + began.size(), nullptr, 10);
+        unsigned long long allocs = 0, frames = 0;
+        double perFrame = 0, quiet = 0;
+        if (std::sscanf(line, "play allocations: %llu over %llu frames (%lf per frame), %lf%%",
+                        &allocs, &frames, &perFrame, &quiet) == 4) {
+            run.playAllocations = static_cast<double>(allocs);
+            run.playFrames = static_cast<double>(frames);
+            run.quietPercent = quiet;
+            continue;
+        }
         std::istringstream in(text);
         std::string name;
         double median = 0, worst = 0;
@@ -230,6 +242,21 @@ void BM_HeadlessMatchFrame(benchmark::State& state) {
     Report(state, phases);
 }
 
+// Allocations in steady play over a whole match of the chapter with the most runners and
+// every monster kind: what is left are events (a catch's rag-doll in the physics engine, a
+// text grown longer than any before it, a save), never the frame itself.
+void BM_MatchPlayAllocations(benchmark::State& state) {
+    Run run;
+    for (auto _ : state) run = Play("--chapter chapter07 --seed 1");
+    if (run.playFrames <= 0) {
+        state.SkipWithError("the match did not print its play allocations (a sanitizer build?)");
+        return;
+    }
+    state.counters["play_frames"] = run.playFrames;
+    state.counters["play_allocs_per_frame"] = run.playAllocations / run.playFrames;
+    state.counters["quiet_frames_pct"] = run.quietPercent;
+}
+
 // Arg: the runner count, always with StressMonsters monsters.
 void BM_StressGrowth(benchmark::State& state) {
     const int runners = static_cast<int>(state.range(0));
@@ -261,6 +288,7 @@ void BM_HundredRunnersStress(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HeadlessMatchFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MatchPlayAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StressGrowth)
     ->Arg(10)
     ->Arg(25)
