@@ -65,7 +65,7 @@ private:
     void Steer(Runner& player);
     void NoteCatches();
 
-    bool finished_ = false, began_ = false, tappedBefore_ = false, keyboardSteering_ = false;
+    bool finished_ = false, began_ = false, keyboardSteering_ = false;
     int lastDelivered_ = 0, lastTens_ = -1;
     float startTime_ = 0.f;
     int64_t startFrame_ = -1;
