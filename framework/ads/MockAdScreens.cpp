@@ -45,6 +45,11 @@ void BannerMockUI::OnHide() {
     Report();
 }
 
+void BannerMockUI::DoDisable() {
+    MockAdScreen::DoDisable();
+    if (bannerHeight && bannerHeight->Value() != 0.f) bannerHeight->SetValue(0.f);
+}
+
 void BannerMockUI::CanvasUpdate() {
     Report();
 }

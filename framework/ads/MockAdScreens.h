@@ -39,6 +39,8 @@ public:
     // Skips the screens' common initialisation: the banner strip only hides its picture.
     void Initialize() override;
     void OnHide();
+    // Gone with its scene (or switched off), the strip covers nothing any more.
+    void DoDisable() override;
     void CanvasUpdate() override;
     void Fields(Engine::FieldVisitor& f) override;
 

@@ -1,8 +1,8 @@
 // Where tests put what they leave behind. ctest runs a suite and its twin under another video
-// driver at the same moment, so every file a test writes and reads back lives in a folder of
-// that run: pictures for people to look at go to CW_TEST_OUTPUT_DIR when the test's
-// environment names one (else the build folder), and scratch folders are fresh temporary
-// ones. Header-only.
+// driver at the same moment, so no two runs share a file: pictures for people to look at go to
+// CW_TEST_OUTPUT_DIR when the test's environment names one (else the build folder), and what
+// a test writes and reads back (a game's screenshot, its save folder) lives in a fresh
+// temporary folder of its own. Header-only.
 #pragma once
 
 #include <unistd.h>
@@ -25,6 +25,14 @@ inline std::filesystem::path OutputDir() {
 
 inline std::string OutputPath(const std::string& file) {
     return (OutputDir() / file).string();
+}
+
+// A copy of `file` (written and read back in a scratch folder) left as `name` in the output
+// folder for people to look at.
+inline void KeepForViewing(const std::string& file, const std::string& name) {
+    std::error_code ec;
+    std::filesystem::copy_file(file, OutputPath(name),
+                               std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

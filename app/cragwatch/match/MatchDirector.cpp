@@ -122,11 +122,11 @@ void MatchDirector::Tick() {
     // Once the result is in, the pools may already have taken the runners back.
     if (finished_) return;
     Runner* p = launcher ? launcher->player : nullptr;
+    // The runner clears its button flag every late tick, so a set flag is a tap of this very
+    // frame: taps on consecutive frames are two taps, each replayed.
     if (p && input && input->Value() && session && !session->options.record.empty() && !finished_)
-        session->recording.frames.push_back({input->Value()->Direction.x,
-                                             input->Value()->Direction.y,
-                                             p->HideBoxButtonTapped && !tappedBefore_});
-    if (p) tappedBefore_ = p->HideBoxButtonTapped;
+        session->recording.frames.push_back(
+            {input->Value()->Direction.x, input->Value()->Direction.y, p->HideBoxButtonTapped});
     if (delivered && delivered->Value() != lastDelivered_) {
         lastDelivered_ = delivered->Value();
         Say("delivered " + std::to_string(lastDelivered_) + "/" +

@@ -66,7 +66,7 @@ private:
     void NoteCatches();
     void CountPlayAllocations();
 
-    bool finished_ = false, began_ = false, tappedBefore_ = false, keyboardSteering_ = false;
+    bool finished_ = false, began_ = false, keyboardSteering_ = false;
     int lastDelivered_ = 0, lastTens_ = -1;
     float startTime_ = 0.f;
     int64_t startFrame_ = -1;

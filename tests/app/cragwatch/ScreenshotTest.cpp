@@ -10,7 +10,7 @@
 
 namespace {
 
-using Cragwatch::Testing::OutputPath;
+using Cragwatch::Testing::KeepForViewing;
 using Cragwatch::Testing::TempDir;
 
 std::string Exe() {
@@ -38,12 +38,12 @@ int Count(const Engine::Image& img, int x0, int y0, int x1, int y1, F match) {
 TEST(SandboxScreenshot, ShowsTheRoundAroundTheCapsuleWithFogOutsideItsSight) {
     TempDir data;
     ASSERT_TRUE(data.Ok());
-    std::string png = OutputPath("render-sandbox.png");
-    std::remove(png.c_str());
+    std::string png = data / "sandbox.png";
     std::string cmd =
         Game(data) + " --scene sandbox --frames 2 --seed 1 --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = Load(png);
+    KeepForViewing(png, "render-sandbox.png");
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
     // The followed capsule stands just above the middle: yellow.
@@ -93,12 +93,12 @@ TEST(SandboxScreenshot, UnknownSceneIsABadUsage) {
 TEST(ProgressionScreenshot, OverlayShowsTheProgressionWindow) {
     TempDir data;
     ASSERT_TRUE(data.Ok());
-    std::string png = OutputPath("render-progression.png");
-    std::remove(png.c_str());
+    std::string png = data / "progression.png";
     std::string cmd = Game(data) + " --scene progression --overlay --frames 3 --screenshot " + png +
                       " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = Load(png);
+    KeepForViewing(png, "render-progression.png");
     ASSERT_EQ(img.width, 1280);
     auto black = [](Engine::Color c) { return c.r < 0.02f && c.g < 0.02f && c.b < 0.02f; };
     auto drawn = [&](Engine::Color c) { return !black(c); };

@@ -48,15 +48,14 @@ TEST(MapPreviewScreenshot, ClosedZonesShowTheirCoverAndOpenZonesTheirFloor) {
     for (const Case& c : cases) {
         Cragwatch::Testing::TempDir data;
         ASSERT_TRUE(data.Ok());
-        std::string png =
-            Cragwatch::Testing::OutputPath(std::string("render-map-") + c.chapter + ".png");
-        std::remove(png.c_str());
+        std::string png = data / "map.png";
         std::string cmd = "CRAGWATCH_DATA_DIR=" + data.Path().string() + " " +
                           std::string(CW_BINARY_DIR) +
                           "/app/cragwatch/cragwatch --scene map --chapter " + c.chapter +
                           " --frames 2 --seed 1 --screenshot " + png + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << c.chapter;
         Engine::Image img = Load(png);
+        Cragwatch::Testing::KeepForViewing(png, std::string("render-map-") + c.chapter + ".png");
         ASSERT_EQ(img.width, 1280) << c.chapter;
         ASSERT_EQ(img.height, 720) << c.chapter;
         // Away from walls, areas and tunnels: the middle of each optional zone's south half.

@@ -46,7 +46,7 @@ TEST(MatchScreenshot, TheOfferThenThePlayUnderTheFog) {
     // The offer is up at 3.7 s (the lobby takes 3 s, the autopilot reads it for one);
     // at 15 s the lobby and the start countdown are over.
     auto offerShot = std::async(std::launch::async, [] { return Shot("chapter01", 21, 220); });
-    auto coneShot = std::async(std::launch::async, [] { return Shot("chapter01", 21, 900); });
+    auto coneShot = std::async(std::launch::async, [] { return Shot("chapter01", 21, 1000); });
     Engine::Image img = Shot("chapter02", 3, 900);
     ASSERT_EQ(img.width, 1280);
     EXPECT_GT(Count(img, 540, 10, 740, 70, green), 200);   // "02:35" in green
@@ -65,8 +65,8 @@ TEST(MatchScreenshot, TheOfferThenThePlayUnderTheFog) {
     EXPECT_GT(Count(offer, 360, 70, 920, 130, gold), 1000);  // "Power-ups for this match"
     EXPECT_LT(Count(offer, 540, 10, 740, 70, green), 50);    // no clock before the start
 
-    // Blue's cone on the ground, blue through the fog (the player hides in a box here, so
-    // the cone lies in the fog, dimmer than in the player's own sight).
+    // Blue's cone on the ground, blue through the fog (it lies outside the player's sight
+    // here, dimmer than in it).
     Engine::Image cone = coneShot.get();
     ASSERT_EQ(cone.width, 1280);
     auto blue = [](const Engine::Color& c) { return c.b > c.r + 0.2f && c.b > c.g + 0.1f; };

@@ -321,8 +321,7 @@ Engine::Image LoadPng(const std::string& path) {
 TEST(UiGallery, GameDrawsTheGalleryWithItsChineseLines) {
     Cragwatch::Testing::TempDir data;
     ASSERT_TRUE(data.Ok());
-    std::string png = Cragwatch::Testing::OutputPath("ui-gallery.png");
-    std::remove(png.c_str());
+    std::string png = data / "gallery.png";
     std::string cmd = "CRAGWATCH_DATA_DIR=" + data.Path().string() + " " +
                       std::string(CW_BINARY_DIR) +
                       "/app/cragwatch/cragwatch --scene ui-gallery "
@@ -330,6 +329,7 @@ TEST(UiGallery, GameDrawsTheGalleryWithItsChineseLines) {
                       png + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     Engine::Image img = LoadPng(png);
+    Cragwatch::Testing::KeepForViewing(png, "ui-gallery.png");
     ASSERT_EQ(img.width, 1280);
     // The join line: red name, then white Chinese characters, in the top-left quarter.
     int red = 0, white = 0;
