@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "engine/math/Math.h"
+#include "engine/render/Texture.h"
 
 namespace Engine::Paint2D {
 
@@ -54,6 +57,21 @@ inline void Over(Color& dst, Color c, float cover) {
     }
     auto mix = [&](float s, float d) { return (s * a + d * dst.a * (1.f - a)) / out; };
     dst = Color(mix(c.r, dst.r), mix(c.g, dst.g), mix(c.b, dst.b), out);
+}
+
+// A texture of w x h painted pixel by pixel from a clear start; `paint` gets each pixel's
+// centre. Rows run bottom to top, so y grows upwards in every painter.
+using Painter = std::function<void(Vector2, Color&)>;
+inline std::unique_ptr<Texture> PaintTexture(int w, int h, const char* name, const Painter& paint) {
+    auto t = std::make_unique<Texture>(w, h, TextureFormat::RGBA8, name);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color c = Color::Clear();
+            paint(Vector2(x + 0.5f, y + 0.5f), c);
+            t->SetPixel(x, y, c);
+        }
+    t->Apply();
+    return t;
 }
 
 }  // namespace Engine::Paint2D

@@ -20,15 +20,10 @@ using Engine::TextureAsset;
 using Engine::Vector2;
 using namespace Engine::Paint2D;
 
-using Painter = std::function<Color(Vector2)>;
+using ColorPainter = std::function<Color(Vector2)>;
 
-// Texture rows run bottom to top, so y grows upwards in every painter.
-std::unique_ptr<Texture> Paint(int w, int h, const char* name, const Painter& paint) {
-    auto t = std::make_unique<Texture>(w, h, Engine::TextureFormat::RGBA8, name);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) t->SetPixel(x, y, paint(Vector2(x + 0.5f, y + 0.5f)));
-    t->Apply();
-    return t;
+std::unique_ptr<Texture> Paint(int w, int h, const char* name, const ColorPainter& paint) {
+    return PaintTexture(w, h, name, [&](Vector2 p, Color& c) { c = paint(p); });
 }
 
 std::unique_ptr<Texture> Panel(const TextureAsset& a) {

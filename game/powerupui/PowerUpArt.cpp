@@ -26,23 +26,10 @@ void Inked(Color& dst, float d, Color fill, float rim = 4.f) {
     Over(dst, fill, Cover(d));
 }
 
-using Painter = std::function<void(Vector2, Color&)>;
 constexpr int S = 128;
 
-// Rows run bottom to top: y grows upwards in every painter.
-std::unique_ptr<Texture> Paint(int w, int h, const char* name, const Painter& paint) {
-    auto t = std::make_unique<Texture>(w, h, Engine::TextureFormat::RGBA8, name);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color c = Color::Clear();
-            paint(Vector2(x + 0.5f, y + 0.5f), c);
-            t->SetPixel(x, y, c);
-        }
-    t->Apply();
-    return t;
-}
 std::unique_ptr<Texture> Icon(const char* name, const Painter& paint) {
-    return Paint(S, S, name, paint);
+    return PaintTexture(S, S, name, paint);
 }
 
 const Color kCard(0.88f, 0.62f, 0.34f), kCardDark(0.62f, 0.4f, 0.2f), kGold(1.f, 0.8f, 0.2f),
@@ -202,7 +189,7 @@ std::unique_ptr<Texture> Panel(const TextureAsset& a) {
     float r = static_cast<float>(std::min(w, h)) * 0.2f;
     Vector2 centre(static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f);
     Vector2 half = centre - Vector2(1.f);
-    return Paint(w, h, "powerUpPanel", [&](Vector2 p, Color& c) {
+    return PaintTexture(w, h, "powerUpPanel", [&](Vector2 p, Color& c) {
         float d = RoundedBox(p, centre, half, r);
         Over(c, a.color, Cover(d));
         if (a.color2.a > 0.f) Over(c, a.color2, Cover(d) * Cover(-(d + 4.f)));
