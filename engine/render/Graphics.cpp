@@ -112,6 +112,7 @@ void Graphics::RenderFrame() {
     if (timing) im.timer.Begin();
     int64_t frame = Time::FrameCount();
     Camera::AllCameras(im.cameras);
+    if (screenCovered_) im.cameras.clear();
     for (Camera* c : im.cameras)
         im.cameraPass.Render(*this, im.context, *c, im.screenTarget.Get(), frame);
     BindScreen();

@@ -47,6 +47,10 @@ public:
     // which only feed the picture (culling, sorting, mesh building), and count nothing.
     void SetOutputUnseen(bool unseen) { outputUnseen_ = unseen; }
     bool OutputUnseen() const { return outputUnseen_; }
+    // Something opaque covers the whole screen this frame (set by the UI each frame): the
+    // cameras are skipped, the overlay alone is drawn, over black.
+    void SetScreenCovered(bool covered) { screenCovered_ = covered; }
+    bool ScreenCovered() const { return screenCovered_; }
     // GPU time through timer queries (FrameStats::gpuMs), off unless someone reads it: each
     // query costs the driver work and memory every frame.
     void SetGpuTiming(bool on) { gpuTiming_ = on; }
@@ -85,6 +89,7 @@ private:
     Lighting light_;
     bool instancing_ = true;
     bool outputUnseen_ = false;
+    bool screenCovered_ = false;
     bool gpuTiming_ = false;
     FrameStats stats_;
     FrameStats last_;

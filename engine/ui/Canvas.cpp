@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Graphics.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/CanvasElement.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScreenCover.h"
 
 namespace Engine::UI {
 
@@ -150,6 +152,7 @@ void Canvas::UpdateAll() {
     static std::vector<Canvas*> all;  // kept: the per-frame pass allocates nothing
     AllInto(all);
     for (Canvas* c : all) c->Update();
+    Engine::Graphics::Instance().SetScreenCovered(ScreenCover::AnyCovering());
 }
 
 void Canvas::DriveRoot() {

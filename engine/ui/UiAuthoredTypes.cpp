@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ScreenCover.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteSheetAsset.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes(Content::TypeRegistry& t) {
     t.Component<UI::CanvasScaler>();
     t.Component<UI::CanvasGroup>();
     t.Component<UI::RectMask2D>();
+    t.Component<UI::ScreenCover>();
     t.Component<UI::RectTransform>();
     t.Component<UI::SafeAreaFitter>();
     t.Component<UI::Image>();

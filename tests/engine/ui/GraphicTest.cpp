@@ -1,7 +1,9 @@
 #include "UiFixture.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ScreenCover.h"
 
 using namespace UiTest;
 
@@ -73,6 +75,35 @@ TEST_F(UiFixture, GroupAlphaMultipliesDownNestedGroups) {
     outer.GetComponent<CanvasGroup>()->alpha = 0.25f;  // the walk notices group changes
     Canvas::UpdateAll();
     EXPECT_NEAR(canvas->Mesh().vertices[0].color.a, 0.4f, 1e-5f);
+}
+
+TEST_F(UiFixture, AnOpaqueScreenCoverHidesTheWorldOnlyWhileShownInFull) {
+    SceneObject& ad = Make("Ad", {0, 0}, {800, 600});
+    ad.AddComponent<ScreenCover>();
+    auto& group = ad.AddComponent<CanvasGroup>();
+    struct Case {
+        const char* what;
+        bool active;
+        float alpha;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"shown", true, 1.f, true},
+        {"fading in", true, 0.5f, false},
+        {"hidden", false, 1.f, false},
+        {"shown again", true, 1.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ad.SetActive(c.active);
+        group.alpha = c.alpha;
+        Canvas::UpdateAll();
+        EXPECT_EQ(Graphics::Instance().ScreenCovered(), c.covered);
+    }
+    Destroy(ad);
+    app.RunFrame(0.016f);
+    Canvas::UpdateAll();
+    EXPECT_FALSE(Graphics::Instance().ScreenCovered());
 }
 
 TEST_F(UiFixture, FilledImageCoversItsFillAmount) {
