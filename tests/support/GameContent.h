@@ -13,12 +13,24 @@
 
 #include "content/art/ArtGenerators.h"
 #include "engine/audio/AudioClipAsset.h"
+#include "engine/authoring/EngineTypes.h"
 #include "engine/content/ContentDatabase.h"
+#include "engine/render/RenderAssets.h"
+#include "framework/registration/FrameworkTypes.h"
+#include "game/registration/GameTypes.h"
 
 namespace Cragwatch::Testing {
 
 inline std::filesystem::path ContentRoot() {
     return std::filesystem::path(CW_SOURCE_DIR) / "content";
+}
+
+// Teaches `types` every layer's authored types, as the game does before it reads content.
+inline void RegisterEveryLayer(Engine::Content::TypeRegistry& types) {
+    Kestrune::Content::RegisterFrameworkTypes(types);
+    Engine::Authoring::RegisterEngineTypes(types);
+    Engine::RegisterRenderTypes(types);
+    RegisterGameTypes(types);
 }
 
 // Loads the content into `db`, whose registry must already know every layer's types.

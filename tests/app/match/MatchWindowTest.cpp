@@ -51,10 +51,7 @@ struct MatchWindow : ::testing::Test {
         fs::create_directories(dataDir);
         ::setenv("CRAGWATCH_DATA_DIR", dataDir.c_str(), 1);
         Kestrune::DataStorage::GameData::Clear();
-        Kestrune::Content::RegisterFrameworkTypes(types);
-        Engine::Authoring::RegisterEngineTypes(types);
-        Engine::RegisterRenderTypes(types);
-        Cragwatch::RegisterGameTypes(types);
+        Cragwatch::Testing::RegisterEveryLayer(types);
         db = std::make_unique<Engine::Content::ContentDatabase>(types);
         auto errors = Cragwatch::Testing::LoadGameContent(*db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();

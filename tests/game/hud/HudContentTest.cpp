@@ -39,10 +39,7 @@ struct HudContent : ::testing::Test {
     void SetUp() override {
         Engine::Time::Reset();
         Engine::TweenManager::Instance().KillAll();
-        Kestrune::Content::RegisterFrameworkTypes(types);
-        Engine::Authoring::RegisterEngineTypes(types);
-        Engine::RegisterRenderTypes(types);
-        RegisterGameTypes(types);
+        Cragwatch::Testing::RegisterEveryLayer(types);
         auto errors = Testing::LoadGameContent(db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
         pools = db.Get<Kestrune::Pools::Pools>("pools");

@@ -61,10 +61,7 @@ protected:
 
     void SetUp() override {
         Engine::Time::Reset();
-        Kestrune::Content::RegisterFrameworkTypes(types);
-        Engine::Authoring::RegisterEngineTypes(types);
-        Engine::RegisterRenderTypes(types);
-        RegisterGameTypes(types);
+        Cragwatch::Testing::RegisterEveryLayer(types);
         db = std::make_unique<Engine::Content::ContentDatabase>(types);
         auto errors = Testing::LoadGameContent(*db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();

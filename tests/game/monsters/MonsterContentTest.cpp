@@ -31,10 +31,7 @@ struct MonsterContent : ::testing::Test {
     Engine::Application app;
     Kestrune::Pools::Pools* pools = nullptr;
     void SetUp() override {
-        Kestrune::Content::RegisterFrameworkTypes(types);
-        Engine::Authoring::RegisterEngineTypes(types);
-        Engine::RegisterRenderTypes(types);
-        RegisterGameTypes(types);
+        Cragwatch::Testing::RegisterEveryLayer(types);
         auto errors = Testing::LoadGameContent(db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
         pools = db.Get<Kestrune::Pools::Pools>("pools");

@@ -61,10 +61,7 @@ struct SharedContent {
 
 private:
     SharedContent() {
-        Kestrune::Content::RegisterFrameworkTypes(types);
-        Engine::Authoring::RegisterEngineTypes(types);
-        Engine::RegisterRenderTypes(types);
-        RegisterGameTypes(types);
+        Cragwatch::Testing::RegisterEveryLayer(types);
         db = std::make_unique<Engine::Content::ContentDatabase>(types);
         errors = LoadGameContent(*db);
     }

@@ -31,10 +31,7 @@ struct MapContent : ::testing::Test {
     Engine::Content::ContentDatabase db{types};
     Engine::Application app;
     void SetUp() override {
-        Kestrune::Content::RegisterFrameworkTypes(types);
-        Engine::Authoring::RegisterEngineTypes(types);
-        Engine::RegisterRenderTypes(types);
-        RegisterGameTypes(types);
+        Cragwatch::Testing::RegisterEveryLayer(types);
         auto errors = Testing::LoadGameContent(db);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
     }
